@@ -1,0 +1,41 @@
+# The two commands of a fresh Debian machine: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+TEST_DIR := build/test
+RUN_DIR := build/release
+BENCH_DIR := build/bench
+
+.PHONY: deps test run bench build-test build-run sounds clean
+
+deps:
+	@bash scripts/install-deps
+
+build-test: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DBD_SANITIZE=ON -DBD_BUILD_TESTS=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build-test
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+build-run: deps
+	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+# The sound pack is made from our own sources under assets/ by bd-pack.
+sounds: build-run
+	@if [ -f assets/build-sounds ]; then bash assets/build-sounds $(RUN_DIR); fi
+
+run: sounds
+	@if [ -x $(RUN_DIR)/src/brisvane-dorrelay ]; then \
+	  cd $(RUN_DIR) && exec ./src/brisvane-dorrelay; \
+	else \
+	  echo "The game itself is not built yet: the engine and tools libraries are."; \
+	fi
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF -DBD_BUILD_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,26 @@
+// What the platform reports about itself, and the one way the program ends.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The platform's name as the game's "on Windows" / "on Darwin" branches read
+// it: "Linux" here. Tests set it to walk the other branches.
+const std::string& platform_name();
+void set_platform_name(std::string name);
+// Back to what the system reports.
+void reset_platform_name();
+
+// Every "end the program" path calls end_process. By default it flushes the
+// standard streams and exits with the status; tests install a hook (typically
+// one that throws ProcessEnded) to see the end without dying.
+struct ProcessEnded {
+  int status;
+};
+using exit_fn = std::function<void(int status)>;
+[[noreturn]] void end_process(int status);
+void set_exit_hook(exit_fn fn);
+
+}  // namespace platform
