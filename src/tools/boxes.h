@@ -1,0 +1,33 @@
+// The modal message and input boxes behind tools::InputBox and
+// tools::MessageBox: one small interface, the GUI toolkit's boxes by default,
+// a scripted stand-in in tests.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tools {
+
+class Boxes {
+ public:
+  virtual ~Boxes() = default;
+  // The confirmed text (possibly empty), or no value when cancelled/closed.
+  virtual std::optional<std::string> input(const std::string& title, const std::string& text) = 0;
+  // Returns once the user has closed the box.
+  virtual void message(const std::string& title, const std::string& text) = 0;
+};
+
+// The process-wide boxes. The toolkit's are made on first use; setting
+// nullptr puts them back.
+Boxes& boxes();
+void set_boxes(std::shared_ptr<Boxes> b);
+
+// Whether the toolkit could start on this display (starts it when needed).
+// Without it, the input box answers no value and the message box writes its
+// caption and text to the standard error stream.
+bool toolkit_available();
+// Shuts the toolkit down (it may start again on the next box).
+void toolkit_shutdown();
+
+}  // namespace tools

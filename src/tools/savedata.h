@@ -1,0 +1,81 @@
+// The save-data store: a map from text keys to values (whole numbers, texts
+// or no value), kept in memory in first-insertion order and written whole to
+// one file, enciphered with tools::encrypt when the store has a key text.
+// The file holds the map in the pickle format, protocol 4, and nothing else.
+//
+// The game makes one store with the save file's path and
+// platform::settings::save_key(); the store itself only takes a key text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "dazuz/errors.h"
+
+namespace tools {
+
+// The save file's bytes do not make a map (damaged file, wrong key text).
+class DeserialisationError : public dazuz::FormatError {
+ public:
+  explicit DeserialisationError(const std::string& what) : dazuz::FormatError(what) {}
+};
+
+// nullptr stands for "no value" (stored as pickle's None).
+using savevalue = std::variant<std::nullptr_t, long long, std::string>;
+
+// Text keys to values in first-insertion order; replacing a value keeps the
+// key's place.
+class savemap {
+ public:
+  using entry = std::pair<std::string, savevalue>;
+
+  const savevalue* find(const std::string& key) const;
+  void set(const std::string& key, savevalue value);
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const std::vector<entry>& entries() const { return entries_; }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+  friend bool operator==(const savemap& a, const savemap& b) { return a.entries_ == b.entries_; }
+
+ private:
+  std::vector<entry> entries_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+class savedata {
+ public:
+  explicit savedata(std::string filename, std::string encrkey = "");
+
+  // The save file's path, and the key text ("" writes and reads it plain).
+  std::string fn;
+  std::string key;
+  savemap dic;
+
+  bool exists(const std::string& what) const;
+  void add(const std::string& item, savevalue value);
+  // The value stored under item, no value when the key is absent.
+  std::optional<savevalue> get(const std::string& item) const;
+  // Writes the whole map. The new file is written beside the old one, flushed
+  // to disk and renamed over it: a failure (an OSError) leaves the old file
+  // as it was and no temporary file behind.
+  void save() const;
+  // "" when there is no regular file at fn (the map is kept); otherwise no
+  // value, the map replaced by the file's. A file that cannot be read is an
+  // OSError, one that does not deserialise a DeserialisationError; either
+  // way the map is kept.
+  std::optional<std::string> load();
+};
+
+// The pickle (protocol 4) bytes of the map, as the store writes them.
+std::string pickle_map(const savemap& map);
+// The map in pickle bytes; anything else is a DeserialisationError.
+savemap unpickle_map(std::string_view bytes);
+
+}  // namespace tools
