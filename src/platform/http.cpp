@@ -1,0 +1,146 @@
+#include "platform/http.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace platform::http {
+namespace {
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyFree {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+size_t collect(char* data, size_t size, size_t n, void* user) {
+  static_cast<std::string*>(user)->append(data, size * n);
+  return size * n;
+}
+
+// The read time-out: the longest silence while the request goes out and the
+// reply comes in. Like libcurl's own time-outs it runs on real time, not on
+// the game's clock hook.
+struct Silence {
+  double limit = 0;
+  curl_off_t last_down = -1;
+  curl_off_t last_up = -1;
+  std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
+  bool expired = false;
+};
+
+int watch_silence(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto* s = static_cast<Silence*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (dlnow != s->last_down || ulnow != s->last_up) {
+    s->last_down = dlnow;
+    s->last_up = ulnow;
+    s->last_activity = now;
+    return 0;
+  }
+  if (std::chrono::duration<double>(now - s->last_activity).count() >= s->limit) {
+    s->expired = true;
+    return 1;
+  }
+  return 0;
+}
+
+long to_ms(double seconds) { return seconds > 0 ? static_cast<long>(std::ceil(seconds * 1000.0)) : 0; }
+
+response perform(const std::string& url, const std::string* post_body, const options& opt) {
+  global_init();
+  response r;
+  std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
+  if (!curl) {
+    r.error = "the HTTP client could not start";
+    return r;
+  }
+  CURL* c = curl.get();
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
+  if (opt.limits.connect > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, to_ms(opt.limits.connect));
+  if (opt.limits.total > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, to_ms(opt.limits.total));
+  Silence silence{opt.limits.read};
+  if (opt.limits.read > 0) {
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watch_silence);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &silence);
+  }
+  if (post_body) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, post_body->c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
+  }
+  const CURLcode code = curl_easy_perform(c);
+  if (code != CURLE_OK) {
+    if (silence.expired)
+      r.error = "Read timed out: no reply for " + std::to_string(static_cast<long>(std::ceil(opt.limits.read))) +
+                " seconds";
+    else
+      r.error = errbuf[0] ? errbuf : curl_easy_strerror(code);
+    r.body.clear();
+    return r;
+  }
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  if (opt.fail_on_error_status && r.status >= 400 && r.status <= 599) {
+    r.error = "the server answered with status " + std::to_string(r.status) + " for url: " + url;
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace
+
+std::string form_encode(const fields& f) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (const auto& [key, value] : f) {
+    if (!out.empty()) out += '&';
+    for (const std::string* part : {&key, &value}) {
+      for (unsigned char ch : *part) {
+        if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+            ch == '_' || ch == '.' || ch == '~') {
+          out += static_cast<char>(ch);
+        } else if (ch == ' ') {
+          out += '+';
+        } else {
+          out += '%';
+          out += hex[ch >> 4];
+          out += hex[ch & 15];
+        }
+      }
+      if (part == &key) out += '=';
+    }
+  }
+  return out;
+}
+
+response get(const std::string& url, const fields& query, const options& opt) {
+  std::string full = url;
+  if (!query.empty()) full += (url.find('?') == std::string::npos ? "?" : "&") + form_encode(query);
+  return perform(full, nullptr, opt);
+}
+
+response post_form(const std::string& url, const fields& form, const options& opt) {
+  const std::string body = form_encode(form);
+  return perform(url, &body, opt);
+}
+
+}  // namespace platform::http

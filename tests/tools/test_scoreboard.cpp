@@ -1,0 +1,197 @@
+// The scoreboard client against a loopback fixture server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "support/http_fixture.h"
+#include "support/manual_clock.h"
+#include "tools/functions.h"
+#include "tools/scoreboard.h"
+
+using testsupport::HttpFixture;
+using testsupport::HttpReply;
+
+namespace {
+
+class Scoreboard : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("BRISVANE_SERVER_URL", server.base_url().c_str(), 1); }
+  void TearDown() override {
+    ::unsetenv("BRISVANE_SERVER_URL");
+    tools::reset_scoreboard_timeouts();
+  }
+
+  HttpFixture server;
+};
+
+std::string line(const std::string& name, long long points, const std::string& summary, long long posted) {
+  return name + ":" + std::to_string(points) + ":" + tools::string_base64_encode(summary) + ":x:" +
+         std::to_string(posted);
+}
+
+std::vector<tools::score> entries(const std::variant<std::vector<tools::score>, std::string>& r) {
+  if (const auto* e = std::get_if<std::string>(&r)) ADD_FAILURE() << "error text: " << *e;
+  return std::holds_alternative<std::string>(r) ? std::vector<tools::score>{} : std::get<0>(r);
+}
+
+std::vector<std::string> names(const std::vector<tools::score>& list) {
+  std::vector<std::string> out;
+  for (const auto& s : list) out.push_back(s.name);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Scoreboard, ListRequestIsAGetWithActionThenBoard) {
+  server.reply(200, line("ann", 5, "s", 1));
+  entries(tools::get_scores("my board/ë", 10));
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "GET");
+  EXPECT_EQ(reqs[0].target, "/stridex/scoreboard.php?action=viewscores&board=my+board%2F%C3%AB");
+  EXPECT_EQ(reqs[0].body, "");
+  EXPECT_TRUE(reqs[0].raw.starts_with("GET /stridex/scoreboard.php?action=viewscores&board=my+board%2F%C3%AB HTTP/1.1\r\n"));
+}
+
+TEST_F(Scoreboard, PostRequestCarriesTheFormFieldsInOrder) {
+  server.reply(200, "success 3");
+  EXPECT_EQ(tools::post_score("Ada L", 100, "abc", "main", "abcdefghijklmno", "1.63"),
+            (std::variant<long long, std::string>(3LL)));
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "POST");
+  EXPECT_EQ(reqs[0].target, "/stridex/scoreboard.php");
+  EXPECT_EQ(reqs[0].header("Content-Type"), "application/x-www-form-urlencoded");
+  // "abc" is "YWJj" in base64: four characters, so magic is 104.
+  EXPECT_EQ(reqs[0].body, "name=Ada+L&score=100&summary=YWJj&board=main&magic=104&id=abcdefghijklmno&ver=1.63");
+  EXPECT_EQ(tools::construct_magic_number("n", 100, "YWJj", "b", "i"), 104);
+}
+
+TEST_F(Scoreboard, ListReplies) {
+  testsupport::ManualClock clock(2'000'000'000.0);
+  const long long now = 2'000'000'000;
+  struct Case {
+    const char* what;
+    std::string body;
+    long long num;
+    std::variant<std::vector<std::string>, std::string> want;  // names best first, or the error text
+  };
+  const std::string a = line("ann", 50, "level 3", now - 10);
+  const std::string b = line("bob", 70, "level 4", now - 20);
+  const std::string c = line("cy", 60, "level 2", now - 30);
+  const Case cases[] = {
+      {"server error text", "error: unknown board", 10, std::string("error: unknown board")},
+      {"empty", "", 10, std::string("error: no scores available")},
+      {"blank", " \r\n \n", 10, std::string("error: no scores available")},
+      {"best first", a + "\n" + b + "\n" + c + "\n", 10, std::vector<std::string>{"bob", "cy", "ann"}},
+      {"num cuts the list", a + "\n" + b + "\n" + c, 2, std::vector<std::string>{"bob", "cy"}},
+      {"num 0", a + "\n" + b, 0, std::vector<std::string>{}},
+      {"duplicates and empty lines", a + "\n\n" + a + "\n" + b + "\n\n", 10, std::vector<std::string>{"bob", "ann"}},
+      {"CRLF", a + "\r\n" + b + "\r\n", 10, std::vector<std::string>{"bob", "ann"}},
+      {"malformed lines skipped",
+       a + "\nno fields\nx:notanumber:" + tools::string_base64_encode("s") + ":x:1\ny:5:@@@@:x:1\nz:5:/w==:x:1\n" + b,
+       10, std::vector<std::string>{"bob", "ann"}},
+  };
+  for (const auto& k : cases) {
+    server.reply(200, k.body);
+    const auto got = tools::get_scores("main", k.num);
+    if (const auto* text = std::get_if<std::string>(&k.want)) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(got)) << k.what;
+      EXPECT_EQ(std::get<std::string>(got), *text) << k.what;
+    } else {
+      EXPECT_EQ(names(entries(got)), std::get<0>(k.want)) << k.what;
+    }
+  }
+}
+
+TEST_F(Scoreboard, EntriesDecodeSummaryAndCountDownToExpiry) {
+  testsupport::ManualClock clock(1'700'000'000.75);
+  server.reply(200, line("zoë", 9, "Zoë ✓ level 5", 1'700'000'000 - tools::score_cleartime) + "\n" +
+                        line("new", 8, "", 1'700'000'000 - 100) + "\n" +
+                        line("old", 7, "x", 1'700'000'000 - tools::score_cleartime - 5));
+  const auto list = entries(tools::get_scores("main", 10));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].name, "zoë");
+  EXPECT_EQ(list[0].score_, 9);
+  EXPECT_EQ(list[0].summary, "Zoë ✓ level 5");
+  EXPECT_EQ(list[0].expireing_in, 0);
+  EXPECT_EQ(list[1].expireing_in, tools::score_cleartime - 100);
+  EXPECT_EQ(list[1].summary, "");
+  EXPECT_EQ(list[2].expireing_in, -5);
+}
+
+TEST_F(Scoreboard, EqualScoresKeepTheirOrder) {
+  std::vector<tools::score> list = {{"a", 1, "", 0}, {"b", 5, "", 0}, {"c", 1, "", 0}, {"d", 5, "", 0}};
+  EXPECT_EQ(names(tools::get_max_score(list)), (std::vector<std::string>{"b", "d", "a", "c"}));
+}
+
+TEST_F(Scoreboard, PostReplies) {
+  using result = std::variant<long long, std::string>;
+  struct Case {
+    const char* body;
+    int return_type;
+    result want;
+  };
+  const Case cases[] = {
+      {"success 12", 1, 12LL},
+      {"success:12\n", 1, 12LL},
+      {"success 12", 0,
+       std::string("Your score was posted, but you didn't make it to the top 10. Your position is 12. Better luck "
+                   "next time!")},
+      {"success 10", 0, std::string("Congradulations, you made it to the top 10! Your position is 10!")},
+      {"success 1", 0, std::string("Congradulations! You have reached position 1!")},
+      {"success 4", 7, std::string("error: invalid return type provided")},
+      {"banned", 1, std::string("error: internal error posting score, banned")},
+      {"success", 1, std::string("error: internal error posting score, success")},
+      {"success twelve", 1, std::string("error: internal error posting score, success twelve")},
+  };
+  for (const auto& k : cases) {
+    server.reply(200, k.body);
+    EXPECT_EQ(tools::post_score("n", 1, "s", "b", "id", "1", k.return_type), k.want) << k.body;
+  }
+  EXPECT_EQ(server.requests().size(), std::size(cases));
+}
+
+TEST_F(Scoreboard, FailuresGiveThePrefixedTextInBoundedTime) {
+  tools::list_timeouts = {1, 0, 1};
+  tools::post_timeouts = {1, 1, 0};
+  const std::string list_prefix = "error retrieving scores. Make sure you have an active internet connection. ";
+  const std::string post_prefix = "error posting score: make sure you have an active internet connection. ";
+  auto list_error = [] { return std::get<std::string>(tools::get_scores("main", 10)); };
+  auto post_error = [] { return std::get<std::string>(tools::post_score("n", 1, "s", "b", "id")); };
+  const auto started = std::chrono::steady_clock::now();
+
+  server.reply(500, "oops");
+  server.reply(500, "oops");
+  std::string e = list_error();
+  EXPECT_TRUE(e.starts_with(list_prefix + "the server answered with status 500")) << e;
+  e = post_error();
+  EXPECT_TRUE(e.starts_with(post_prefix + "the server answered with status 500")) << e;
+
+  server.push_reply(HttpReply{.status = 200, .body = "", .stall = true});
+  server.push_reply(HttpReply{.status = 200, .body = "", .stall = true});
+  e = list_error();
+  EXPECT_TRUE(e.starts_with(list_prefix) && e.find("timed out") != std::string::npos) << e;
+  e = post_error();
+  EXPECT_TRUE(e.starts_with(post_prefix) && e.find("timed out") != std::string::npos) << e;
+
+  ::setenv("BRISVANE_SERVER_URL", ("http://127.0.0.1:" + std::to_string(testsupport::refused_port())).c_str(), 1);
+  e = list_error();
+  EXPECT_TRUE(e.starts_with(list_prefix) && e.find("connect") != std::string::npos) << e;
+  e = post_error();
+  EXPECT_TRUE(e.starts_with(post_prefix) && e.find("connect") != std::string::npos) << e;
+
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+TEST(ScoreboardSettings, ProductionTimeoutsAndAddress) {
+  tools::reset_scoreboard_timeouts();
+  EXPECT_EQ(tools::list_timeouts.connect, 5);
+  EXPECT_EQ(tools::list_timeouts.total, 15);
+  EXPECT_EQ(tools::post_timeouts.connect, 5);
+  EXPECT_EQ(tools::post_timeouts.read, 5);
+  ::unsetenv("BRISVANE_SERVER_URL");
+  EXPECT_TRUE(tools::scoreboard_url().starts_with("https://"));
+  EXPECT_TRUE(tools::scoreboard_url().ends_with("/stridex/scoreboard.php"));
+}
