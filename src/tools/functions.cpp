@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <locale.h>
 
 #include "dazuz/errors.h"
@@ -124,8 +123,6 @@ std::string map_chars(const std::string& s, Map map) {
   for (auto& c : t) c = map(c);
   return bytes(t);
 }
-
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 constexpr char hex_digits[] = "0123456789abcdef";
 
@@ -256,27 +253,8 @@ std::string string_to_lower_case(const std::string& the_string) { return map_cha
 std::string string_to_upper_case(const std::string& the_string) { return map_chars(the_string, upper); }
 
 long long string_to_number(const std::string& the_string) {
-  std::string_view s = the_string;
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return 0;
-  // Accumulate negatively so the most negative 64-bit value fits too.
   long long value = 0;
-  constexpr long long min = std::numeric_limits<long long>::min();
-  for (char c : s) {
-    if (!is_digit(static_cast<unsigned char>(c))) return 0;
-    const int d = c - '0';
-    if (value < (min + d) / 10) return 0;
-    value = value * 10 - d;
-  }
-  if (negative) return value;
-  if (value == min) return 0;
-  return -value;
+  return dazuz::utils::read_whole_number(the_string, value) == dazuz::utils::whole_text::ok ? value : 0;
 }
 
 std::string string_to_hex(const std::string& the_string) {

@@ -1,11 +1,11 @@
 #include "tools/scoreboard.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <unordered_set>
 
 #include "dazuz/errors.h"
+#include "dazuz/utils/number_to_words.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "tools/functions.h"
@@ -28,13 +28,8 @@ long long whole_seconds_now() { return static_cast<long long>(std::floor(platfor
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// A decimal whole number with white space around it and an optional sign.
 bool read_whole(std::string_view s, long long& out) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  if (s.starts_with('+') && !s.starts_with("+-")) s.remove_prefix(1);
-  const auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && err == std::errc() && end == s.data() + s.size();
+  return dazuz::utils::read_whole_number(s, out) == dazuz::utils::whole_text::ok;
 }
 
 std::string position_message(long long position) {

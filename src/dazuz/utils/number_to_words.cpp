@@ -1,5 +1,6 @@
 #include "dazuz/utils/number_to_words.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "dazuz/errors.h"
@@ -51,26 +52,27 @@ std::optional<std::string> number_words_real(double number, bool include_and) {
   return number_words_whole(static_cast<long long>(whole), include_and);
 }
 
+whole_text read_whole_number(std::string_view text, long long& value) {
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
+  long long v = 0;
+  const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || end != text.data() + text.size()) return whole_text::invalid;
+  if (err == std::errc::result_out_of_range) return whole_text::out_of_range;
+  if (err != std::errc()) return whole_text::invalid;
+  value = v;
+  return whole_text::ok;
+}
+
 std::optional<std::string> number_to_words(std::string_view number, bool include_and) {
-  std::string_view s = number;
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) throw InvalidValue("invalid literal for int() with base 10: '" + std::string(number) + "'");
   long long value = 0;
-  bool large = false;
-  for (char c : s) {
-    if (c < '0' || c > '9') throw InvalidValue("invalid literal for int() with base 10: '" + std::string(number) + "'");
-    if (!large) {
-      value = value * 10 + (c - '0');
-      large = value >= 1'000'000'000;
-    }
+  switch (read_whole_number(number, value)) {
+    case whole_text::invalid:
+      throw InvalidValue("invalid literal for int() with base 10: '" + std::string(number) + "'");
+    case whole_text::out_of_range: return std::nullopt;
+    case whole_text::ok: break;
   }
-  if (negative || large) return std::nullopt;
   return number_words_whole(value, include_and);
 }
 

@@ -10,6 +10,11 @@
 
 namespace dazuz::utils {
 
+// How a text reads as a whole number: decimal digits, white space around
+// them and a sign allowed. The value is set only for ok.
+enum class whole_text { ok, out_of_range, invalid };
+whole_text read_whole_number(std::string_view text, long long& value);
+
 // The whole-number form every other overload ends in.
 std::optional<std::string> number_words_whole(long long number, bool include_and);
 // A fraction is cut toward zero; NaN and infinities are an InvalidValue.
