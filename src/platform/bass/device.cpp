@@ -102,7 +102,7 @@ bool open_output(DeviceState& s) {
     std::atexit(close_output_at_exit);
     s.exit_hook_registered = true;
   }
-  SDL_PauseAudioDevice(id, 0);
+  // SDL opens it paused: BASS_Start runs it.
   return true;
 }
 
@@ -164,7 +164,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* clsid
     return fail(BASS_ERROR_DRIVER);
   }
   s.device = device == mixer::kNoSound ? mixer::kNoSound : mixer::kOutput;
-  s.started = true;
+  s.started = false;
   return succeed();
 }
 
