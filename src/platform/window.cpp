@@ -25,6 +25,8 @@ std::size_t utf8_prefix(const std::string& text, std::size_t room) {
 class SdlAdapter final : public Adapter {
  public:
   void init() override {
+    // Nothing is drawn: a plain window surface, without loading a GL driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw sdl_failure("cannot start SDL");
   }
 
