@@ -13,7 +13,9 @@ inline constexpr int kOutput = 1;     // SDL 2's default output
 // Called from the output's audio thread; locks internally.
 void render(float* interleaved_stereo, int frames);
 
-// Which device is current. Called by the device layer on init and free.
+// Which device is current. Called by the device layer on init (before the
+// output opens: state the mixer makes on first use here outlives the output's
+// audio thread at exit) and on free.
 void set_device(int device);
 int device();
 

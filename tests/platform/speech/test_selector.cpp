@@ -74,9 +74,10 @@ TEST(SpeechSelector, DefaultSelectorUsesTheProcessWideOutputs) {
     Selector().speak("through the process list");
     EXPECT_EQ(recorder->texts(), std::vector<std::string>{"through the process list"});
   }
-  // Back to the defaults: the speech log first, then speech-dispatcher.
+  // Back to the defaults: the speech log first, then speech-dispatcher (a
+  // synthesiser that needs no daemon may follow).
   auto& outs = platform::speech::outputs();
-  ASSERT_EQ(outs.size(), 2u);
+  ASSERT_GE(outs.size(), 2u);
   EXPECT_EQ(outs[0]->name(), "speech log");
   EXPECT_EQ(outs[1]->name(), "speech-dispatcher");
 }
