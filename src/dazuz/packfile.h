@@ -139,7 +139,6 @@ class ResourceFile {
   // phrase handed unchanged to dazuz::data's encrypt and decrypt.
   explicit ResourceFile(std::string key, std::string header = "DIDE",
                         int version = ResourceFileVersion::v1);
-  virtual ~ResourceFile() = default;
 
   std::string key;
   std::string header;
