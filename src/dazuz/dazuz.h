@@ -17,6 +17,8 @@
 #include "dazuz/audio/audio.h"
 #include "dazuz/errors.h"
 #include "dazuz/output.h"
+#include "dazuz/packfile.h"
+#include "dazuz/utils/utils.h"
 #include "dazuz/version_.h"
 #include "platform/keycodes.h"
 #include "platform/window.h"
@@ -27,6 +29,12 @@ using namespace platform::keys;  // K_..., KMOD_..., QUIT, KEYDOWN, KEYUP, ...
 using platform::window::Event;
 using platform::window::KeyboardSnapshot;
 using platform::window::Window;
+
+// The resource pack's names, under the engine's own.
+using packfile::LoadPolicy;
+using packfile::ResourceFile;
+using packfile::ResourceFileItem;
+using packfile::ResourceFileVersion;
 
 inline constexpr std::string_view version_ = "1.1.1+2.g1a86dbb";
 
