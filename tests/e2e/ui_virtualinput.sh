@@ -29,24 +29,43 @@ fail() {
   exit 1
 }
 
-BRISVANE_SPEECH_LOG="$speech" "$bin/e2e_ui_virtualinput_app" >"$log" 2>"$work/app.err" &
-app_pid=$!
+# Starts the app (arguments passed on) and waits for its window to have the keyboard.
+start() {
+  : >"$speech"
+  BRISVANE_SPEECH_LOG="$speech" "$bin/e2e_ui_virtualinput_app" "$@" >"$log" 2>"$work/app.err" &
+  app_pid=$!
+  wid="$(timeout 20 xdotool search --sync --name '^ui prompt$' | head -n1)" || fail "no window"
+  for _ in $(seq 200); do grep -qx ready "$log" && break; sleep 0.05; done
+  xdotool windowfocus --sync "$wid"
+}
 
-wid="$(timeout 20 xdotool search --sync --name '^ui prompt$' | head -n1)" || fail "no window"
-for _ in $(seq 200); do grep -qx ready "$log" && break; sleep 0.05; done
-xdotool windowfocus --sync "$wid"
+finish() {
+  timeout 20 tail --pid="$app_pid" -f /dev/null || fail "app did not end"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" = 0 ] || fail "exit status $status"
+}
+
+start
 
 xdotool type --delay 80 'hellp'
 xdotool key --delay 80 BackSpace
 xdotool type --delay 80 'o'
 xdotool key Return
 
-timeout 20 tail --pid="$app_pid" -f /dev/null || fail "app did not end"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "exit status $status"
+finish
 grep -qx 'result hello' "$log" || fail "the prompt did not return hello"
 expected="$(printf '%s\n' 'Type a word' h e l l p p o)"
 [ "$(cat "$speech")" = "$expected" ] || fail "speech log differs from: $expected"
-echo "PASS"
+# A held key repeats through the event queue, text and all.
+start repeat
+xdotool keydown a
+sleep 1
+xdotool keyup a
+xdotool key Return
+finish
+typed="$(sed -n 's/^result //p' "$log")"
+[[ "$typed" =~ ^a+$ ]] || fail "held a gave '$typed'"
+[ "${#typed}" -ge 4 ] || fail "held a for a second gave only ${#typed} letters"
+echo "PASS (a held for a second typed ${#typed} letters)"
