@@ -65,8 +65,9 @@ inline constexpr DWORD BASS_CONFIG_DEV_DEFAULT = 1;
 
 BOOL BASS_SetConfig(DWORD option, DWORD value);
 
-// Opens the device and starts its output. flags, win and clsid are accepted
-// and not used. Fails with BASS_ERROR_ALREADY while a device is initialised.
+// Opens the device; its output runs from BASS_Start on. flags, win and clsid
+// are accepted and not used. Fails with BASS_ERROR_ALREADY while a device is
+// initialised.
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* clsid);
 
 // Starts (or resumes) the output of the initialised device.

@@ -102,7 +102,7 @@ bool open_output(DeviceState& s) {
     std::atexit(close_output_at_exit);
     s.exit_hook_registered = true;
   }
-  SDL_PauseAudioDevice(id, 0);
+  // SDL opens it paused: BASS_Start runs it.
   return true;
 }
 
@@ -164,31 +164,29 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* clsid
     return fail(BASS_ERROR_DRIVER);
   }
   s.device = device == mixer::kNoSound ? mixer::kNoSound : mixer::kOutput;
-  s.started = true;
-  return succeed();
-}
-
-BOOL BASS_Start() {
-  auto& s = state();
-  std::lock_guard<std::mutex> guard(s.lock);
-  int injected = enter(s, testing::Call::Start, "BASS_Start()");
-  if (injected != BASS_OK) return fail(injected);
-  if (s.device == mixer::kNoDevice) return fail(BASS_ERROR_INIT);
-  if (s.output != 0) SDL_PauseAudioDevice(s.output, 0);
-  s.started = true;
-  return succeed();
-}
-
-BOOL BASS_Stop() {
-  auto& s = state();
-  std::lock_guard<std::mutex> guard(s.lock);
-  int injected = enter(s, testing::Call::Stop, "BASS_Stop()");
-  if (injected != BASS_OK) return fail(injected);
-  if (s.device == mixer::kNoDevice) return fail(BASS_ERROR_INIT);
-  if (s.output != 0) SDL_PauseAudioDevice(s.output, 1);
   s.started = false;
   return succeed();
 }
+
+namespace {
+
+// BASS_Start and BASS_Stop: run or pause the initialised device's output.
+BOOL switch_output(testing::Call call, const char* text, bool run) {
+  auto& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  int injected = enter(s, call, text);
+  if (injected != BASS_OK) return fail(injected);
+  if (s.device == mixer::kNoDevice) return fail(BASS_ERROR_INIT);
+  if (s.output != 0) SDL_PauseAudioDevice(s.output, run ? 0 : 1);
+  s.started = run;
+  return succeed();
+}
+
+}  // namespace
+
+BOOL BASS_Start() { return switch_output(testing::Call::Start, "BASS_Start()", true); }
+
+BOOL BASS_Stop() { return switch_output(testing::Call::Stop, "BASS_Stop()", false); }
 
 BOOL BASS_IsStarted() {
   auto& s = state();

@@ -28,8 +28,9 @@ inline constexpr int kOutput = 1;     // SDL 2's default output
 // locks internally.
 void render(float* interleaved_stereo, int frames);
 
-// Which device is current. Called by the device layer on init and free;
-// leaving a device frees every stream.
+// Which device is current. Called by the device layer on init (before the
+// output opens: the mixer's state, made on first use, outlives the output's
+// audio thread at exit) and on free; leaving a device frees every stream.
 void set_device(int device);
 int device();
 

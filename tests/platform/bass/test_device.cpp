@@ -22,6 +22,8 @@ TEST_F(Device, NoSoundDeviceOpensWithoutOutputAndStartsAndStops) {
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_OK);
   EXPECT_EQ(BASS_GetDevice(), 0);
   EXPECT_EQ(mixer::device(), mixer::kNoSound);
+  EXPECT_FALSE(BASS_IsStarted());
+  EXPECT_TRUE(BASS_Start());
   EXPECT_TRUE(BASS_IsStarted());
   EXPECT_TRUE(BASS_Stop());
   EXPECT_FALSE(BASS_IsStarted());
@@ -39,8 +41,8 @@ TEST_F(Device, DefaultDeviceOpensTheSystemOutput) {
     ASSERT_TRUE(BASS_Init(device, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
     EXPECT_EQ(BASS_GetDevice(), 1);
     EXPECT_EQ(mixer::device(), mixer::kOutput);
-    EXPECT_TRUE(BASS_Stop());
     EXPECT_TRUE(BASS_Start());
+    EXPECT_TRUE(BASS_Stop());
     ASSERT_TRUE(BASS_Free());
   }
 }
@@ -80,6 +82,7 @@ TEST_F(Device, InjectedFailuresHitTheNextCallOnlyAndChangeNothing) {
   EXPECT_EQ(BASS_GetDevice(), -1);
 
   ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+  ASSERT_TRUE(BASS_Start());
   bt::fail_next(bt::Call::Stop, BASS_ERROR_UNKNOWN);
   EXPECT_FALSE(BASS_Stop());
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_UNKNOWN);
@@ -94,7 +97,7 @@ TEST_F(Device, InjectedFailuresHitTheNextCallOnlyAndChangeNothing) {
   EXPECT_FALSE(BASS_IsStarted());
 
   EXPECT_EQ(bt::calls(), (Calls{"BASS_Init(1, 44100, 0, null, null)",
-                                "BASS_Init(0, 44100, 0, null, null)", "BASS_Stop()",
+                                "BASS_Init(0, 44100, 0, null, null)", "BASS_Start()", "BASS_Stop()",
                                 "BASS_SetConfig(1, 1)", "BASS_Stop()", "BASS_Start()"}));
   EXPECT_EQ(bt::count(bt::Call::Init), 2);
   EXPECT_EQ(bt::count(bt::Call::Stop), 2);

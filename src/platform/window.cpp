@@ -1,0 +1,147 @@
+#include "platform/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace platform::window {
+namespace {
+
+std::runtime_error sdl_failure(const std::string& what) {
+  return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// The longest prefix of `text` that fits `room` bytes without cutting a UTF-8
+// sequence.
+std::size_t utf8_prefix(const std::string& text, std::size_t room) {
+  if (text.size() <= room) return text.size();
+  std::size_t n = room;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+class SdlAdapter final : public Adapter {
+ public:
+  void init() override {
+    // Nothing is drawn: a plain window surface, without loading a GL driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw sdl_failure("cannot start SDL");
+  }
+
+  Window* open_window(int width, int height) override {
+    if (sdl_window_ == nullptr) {
+      sdl_window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                     height, 0);
+      if (sdl_window_ == nullptr) throw sdl_failure("cannot open the window");
+    } else {
+      SDL_SetWindowSize(sdl_window_, width, height);
+    }
+    // A surface to refresh; nothing is ever drawn into it.
+    if (SDL_GetWindowSurface(sdl_window_) == nullptr) throw sdl_failure("cannot open the window");
+    SDL_StartTextInput();
+    window_.width = width;
+    window_.height = height;
+    return &window_;
+  }
+
+  void set_caption(Window& window, const std::string& caption) override {
+    window.caption = caption;
+    if (sdl_window_ != nullptr) SDL_SetWindowTitle(sdl_window_, caption.c_str());
+  }
+
+  std::vector<Event> fetch_events() override {
+    std::vector<Event> events;
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+      Event out;
+      out.type = static_cast<int>(e.type);
+      if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        out.key = e.key.keysym.sym;
+        out.mod = e.key.keysym.mod;
+        out.repeat = e.key.repeat != 0;
+      } else if (e.type == SDL_TEXTINPUT) {
+        out.unicode = e.text.text;
+        // SDL reports a key's text as a text event right after its key-down:
+        // the engine carries it on the key-down.
+        if (!events.empty() && events.back().type == SDL_KEYDOWN && events.back().unicode.empty()) {
+          events.back().unicode = out.unicode;
+        }
+      }
+      events.push_back(std::move(out));
+    }
+    return events;
+  }
+
+  KeyboardSnapshot keyboard_snapshot() override {
+    int n = 0;
+    const Uint8* state = SDL_GetKeyboardState(&n);
+    return KeyboardSnapshot(std::vector<std::uint8_t>(state, state + n));
+  }
+
+  int scancode_from_key(int key) override {
+    return static_cast<int>(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(key)));
+  }
+
+  int modifier_state() override { return static_cast<int>(SDL_GetModState()); }
+
+  void refresh() override {
+    if (sdl_window_ == nullptr) return;
+    // Asking again renews the surface after the window manager resized it.
+    if (SDL_GetWindowSurface(sdl_window_) != nullptr) SDL_UpdateWindowSurface(sdl_window_);
+  }
+
+  void push_event(const Event& event) override {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = static_cast<Uint32>(event.type);
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+      e.key.windowID = sdl_window_ ? SDL_GetWindowID(sdl_window_) : 0;
+      e.key.state = event.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.repeat = event.repeat ? 1 : 0;
+      e.key.keysym.sym = static_cast<SDL_Keycode>(event.key);
+      e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(event.key));
+      e.key.keysym.mod = static_cast<Uint16>(event.mod);
+    }
+    SDL_PushEvent(&e);
+    if (event.type == SDL_KEYDOWN && !event.unicode.empty()) {
+      // The text travels as SDL's own text event, paired again on fetch.
+      SDL_Event t;
+      std::memset(&t, 0, sizeof t);
+      t.type = SDL_TEXTINPUT;
+      t.text.windowID = e.key.windowID;
+      std::size_t n = utf8_prefix(event.unicode, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
+      std::memcpy(t.text.text, event.unicode.data(), n);
+      SDL_PushEvent(&t);
+    }
+  }
+
+  void quit() override {
+    if (sdl_window_ != nullptr) SDL_StopTextInput();
+    SDL_Quit();
+    sdl_window_ = nullptr;
+  }
+
+ private:
+  SDL_Window* sdl_window_ = nullptr;
+  Window window_;
+};
+
+std::shared_ptr<Adapter>& slot() {
+  static std::shared_ptr<Adapter> current;
+  return current;
+}
+
+}  // namespace
+
+Adapter& adapter() {
+  auto& current = slot();
+  if (!current) current = std::make_shared<SdlAdapter>();
+  return *current;
+}
+
+void set_adapter(std::shared_ptr<Adapter> adapter) { slot() = std::move(adapter); }
+
+}  // namespace platform::window
