@@ -40,6 +40,7 @@ class Mixer : public ::testing::Test {
   void SetUp() override {
     bt::reset();
     ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    ASSERT_TRUE(BASS_Start());
   }
   void TearDown() override { bt::reset(); }
 
@@ -209,6 +210,7 @@ TEST(MixerOutput, TheOutputThreadPlaysStreamsOnTheSystemDevice) {
   // SDL's dummy driver (the tests' environment) consumes output in real time.
   bt::reset();
   ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_Start());
   std::string wav = encode_sound_file(samples(2205, 1, [](int, int) { return 0.1f; }), 1, 44100,
                                       SoundFileFormat::Wav16);
   HSTREAM h = BASS_StreamCreateFile(1, wav.data(), 0, wav.size(), 0);

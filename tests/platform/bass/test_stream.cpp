@@ -42,6 +42,7 @@ class Stream : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("bd_stream_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    ASSERT_TRUE(BASS_Start());
   }
   void TearDown() override {
     bt::reset();
@@ -311,6 +312,7 @@ TEST_F(Stream, FreedHandlesAndStreamsOfAFreedDeviceAreRefused) {
   ASSERT_TRUE(BASS_Free());
   EXPECT_EQ(mixer::stream_count(), 0u);
   ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+  ASSERT_TRUE(BASS_Start());
   EXPECT_FALSE(BASS_ChannelPlay(b, 0));
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
   EXPECT_NE(one_second(), b);
