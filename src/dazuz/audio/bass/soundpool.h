@@ -22,7 +22,7 @@ class SoundPoolItem {
  public:
   // The 22 settings, each optional: SoundPoolItem({.filename = "a.ogg", .x = 3}).
   struct Settings {
-    std::string filename;
+    std::string filename{};
     double x = 0, y = 0, z = 0;
     bool looping = false;
     double pan_step = 0, volume_step = 0, behind_pitch_decrease = 0;
