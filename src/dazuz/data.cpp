@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/crypto.h"
@@ -19,24 +21,30 @@ constexpr std::size_t kIvSize = 16;
 // The libraries count in 32-bit units: feed them at most this much at a time.
 constexpr std::size_t kMaxStep = UINT_MAX;
 
-// Output that grows as a streaming codec asks for room.
+// Output that grows as a streaming codec asks for room. The working buffer is
+// left uninitialised and the result is copied out at its exact size, so a
+// generous first guess costs neither zero-filling nor memory kept afterwards.
 class Sink {
  public:
-  explicit Sink(std::size_t expected) : buf_(std::max<std::size_t>(expected, 4096), '\0') {}
-  // Free room after what is written so far, at least some bytes of it.
+  explicit Sink(std::size_t expected)
+      : size_(std::max<std::size_t>(expected, 4096)), buf_(new char[size_]) {}
+  // Free room after what is written so far (never none).
   char* room() {
-    if (used_ == buf_.size()) buf_.resize(buf_.size() * 2);
-    return buf_.data() + used_;
+    if (used_ == size_) {
+      std::unique_ptr<char[]> bigger(new char[size_ * 2]);
+      std::memcpy(bigger.get(), buf_.get(), used_);
+      buf_ = std::move(bigger);
+      size_ *= 2;
+    }
+    return buf_.get() + used_;
   }
-  std::size_t room_size() const { return std::min(buf_.size() - used_, kMaxStep); }
+  std::size_t room_size() const { return std::min(size_ - used_, kMaxStep); }
   void wrote(std::size_t n) { used_ += n; }
-  std::string take() {
-    buf_.resize(used_);
-    return std::move(buf_);
-  }
+  std::string take() const { return std::string(buf_.get(), used_); }
 
  private:
-  std::string buf_;
+  std::size_t size_;
+  std::unique_ptr<char[]> buf_;
   std::size_t used_ = 0;
 };
 

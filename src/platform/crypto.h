@@ -28,4 +28,12 @@ std::string aes256_cfb8_decrypt(std::string_view key, std::string_view iv, std::
 std::string aes256_cfb8_decrypt_serial(std::string_view key, std::string_view iv,
                                        std::string_view cipher);
 
+// The batched decryption's implementations. `automatic` takes the fastest the
+// processor offers: AES instructions on 512-bit vectors, else on 128-bit
+// ones, else OpenSSL's ECB over copied windows. Tests run each one available.
+enum class Cfb8Batch { automatic, vaes512, aesni, evp_ecb };
+bool cfb8_batch_available(Cfb8Batch impl);
+std::string aes256_cfb8_decrypt_using(Cfb8Batch impl, std::string_view key, std::string_view iv,
+                                      std::string_view cipher);
+
 }  // namespace platform::crypto

@@ -43,17 +43,29 @@ TEST(Cfb8, NistPrefixesDecryptToPlainPrefixes) {
         << "length " << n;
 }
 
-TEST(Cfb8, BatchedDecryptionIsByteIdenticalToSerial) {
+const crypto::Cfb8Batch kBatches[] = {crypto::Cfb8Batch::automatic, crypto::Cfb8Batch::vaes512,
+                                      crypto::Cfb8Batch::aesni, crypto::Cfb8Batch::evp_ecb};
+
+TEST(Cfb8, EveryBatchedPathIsByteIdenticalToSerial) {
   std::mt19937 gen(20240611);
-  // Around the 16-byte vector, the batch boundaries and a large input.
-  for (std::size_t n : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 1023u, 1024u, 1025u, 4097u, 65536u + 7u,
-                        3u * 1024u * 1024u + 5u}) {
-    const std::string key = random_string(gen, 32), iv = random_string(gen, 16);
-    const std::string cipher = random_string(gen, n);
-    EXPECT_EQ(crypto::aes256_cfb8_decrypt(key, iv, cipher),
-              crypto::aes256_cfb8_decrypt_serial(key, iv, cipher))
-        << "length " << n;
+  // Around the 16-byte vector, the 32- and 48-byte steps of the wide path,
+  // the batch boundaries, and a large input.
+  const std::size_t lengths[] = {1, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 79, 80, 81,
+                                 1023, 1024, 1025, 4097, 65536 + 7, 3 * 1024 * 1024 + 5};
+  int tried = 0;
+  for (crypto::Cfb8Batch impl : kBatches) {
+    if (!crypto::cfb8_batch_available(impl)) continue;
+    ++tried;
+    EXPECT_EQ(hex(crypto::aes256_cfb8_decrypt_using(impl, kNistKey, kNistIv, kNistCipher)), hex(kNistPlain));
+    for (std::size_t n : lengths) {
+      const std::string key = random_string(gen, 32), iv = random_string(gen, 16);
+      const std::string cipher = random_string(gen, n);
+      EXPECT_EQ(crypto::aes256_cfb8_decrypt_using(impl, key, iv, cipher),
+                crypto::aes256_cfb8_decrypt_serial(key, iv, cipher))
+          << "path " << static_cast<int>(impl) << " length " << n;
+    }
   }
+  EXPECT_GE(tried, 2);  // the automatic choice and the portable path at least
 }
 
 TEST(Cfb8, EncryptThenBatchedDecryptRoundTrips) {
