@@ -5,56 +5,21 @@
 
 #include "dazuz/dazuz.h"
 #include "dazuz/errors.h"
+#include "platform/bass/wide_text.h"
 #include "platform/clock.h"
 
 namespace dazuz::ui::virtualinput {
 namespace {
 
-constexpr char32_t replacement = 0xFFFD;
-
-// Code points of UTF-8 bytes; every byte of a malformed sequence is U+FFFD.
+// UTF-8 to code points and back (malformed bytes become U+FFFD), through
+// the platform's codec, whose wide characters are UTF-32 here.
 std::u32string decode(std::string_view bytes) {
-  static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};  // no overlong forms
-  std::u32string out;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < bytes.size();
-    char32_t c = !ok ? 0 : extra == 0 ? b : b & (0x7F >> (extra + 1));
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(bytes[i + k]);
-      ok = (cont & 0xC0) == 0x80;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    ok = ok && c >= least[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    out.push_back(ok ? c : replacement);
-    i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
-  }
-  return out;
+  const std::wstring wide = platform::bass::wide_from_utf8(std::string(bytes));
+  return std::u32string(wide.begin(), wide.end());
 }
 
 std::string encode(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = replacement;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
+  return platform::bass::utf8_from_wide(std::wstring(text.begin(), text.end()));
 }
 
 // The printable ASCII characters in the order of the construction whitelist:
