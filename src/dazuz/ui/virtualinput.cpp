@@ -25,14 +25,15 @@ std::string encode(std::u32string_view text) {
 // The printable ASCII characters in the order of the construction whitelist:
 // digits, lower and upper letters, punctuation, then the six whitespace
 // characters (space, tab, line feed, carriage return, vertical tab, form feed).
+void add_range(std::vector<std::string>& out, char from, char to) {
+  for (char c = from; c <= to; ++c) out.emplace_back(1, c);
+}
+
 std::vector<std::string> printable() {
   std::vector<std::string> out;
-  auto add_range = [&](char from, char to) {
-    for (char c = from; c <= to; ++c) out.emplace_back(1, c);
-  };
-  add_range('0', '9');
-  add_range('a', 'z');
-  add_range('A', 'Z');
+  add_range(out, '0', '9');
+  add_range(out, 'a', 'z');
+  add_range(out, 'A', 'Z');
   for (char c = '!'; c <= '~'; ++c) {
     const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (!alnum) out.emplace_back(1, c);
@@ -162,13 +163,13 @@ void VirtualInput::snap_to_bottom() {
 
 void VirtualInput::toggle_input_to_letters() {
   whitelisted_characters.clear();
-  for (char c = 'a'; c <= 'z'; ++c) whitelisted_characters.emplace_back(1, c);
-  for (char c = 'A'; c <= 'Z'; ++c) whitelisted_characters.emplace_back(1, c);
+  add_range(whitelisted_characters, 'a', 'z');
+  add_range(whitelisted_characters, 'A', 'Z');
 }
 
 void VirtualInput::toggle_input_to_digits(bool negative, bool decimal) {
   whitelisted_characters.clear();
-  for (char c = '0'; c <= '9'; ++c) whitelisted_characters.emplace_back(1, c);
+  add_range(whitelisted_characters, '0', '9');
   if (negative) whitelisted_characters.emplace_back("-");
   if (decimal) whitelisted_characters.emplace_back(".");
 }
