@@ -1,0 +1,39 @@
+// Encryption and compression of byte strings, as the resource pack stores its
+// entries. Text and bytes are both std::string here: text is its UTF-8 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dazuz/errors.h"
+
+namespace dazuz::data {
+
+// The algorithm argument of compress and decompress.
+inline constexpr int ZLIB = 1;  // zlib stream (RFC 1950); the default
+inline constexpr int LZMA = 2;  // .xz stream, LZMA2, CRC-64 check
+inline constexpr int BZ2 = 3;   // bzip2 stream
+
+// Raised, without a message, for an algorithm that is none of the above.
+using dazuz::unsupportedAlgorithm;
+
+// The 16-byte initialisation vector, drawn fresh for every encryption,
+// followed by the AES-256-CFB8 ciphertext (as long as the data). The AES key
+// is the SHA-256 digest of the key bytes.
+std::string encrypt(std::string_view data, std::string_view key);
+
+// The inverse of encrypt. Nothing is checked: a wrong key gives other bytes
+// of the same length. Fewer than 16 bytes (no whole vector) is an
+// InvalidArgument.
+std::string decrypt(std::string_view data, std::string_view key);
+
+// The whole data compressed in one call; the level goes to the library as
+// given (zlib -1..9, xz preset 0..9, bzip2 block size 1..9), anything else is
+// an InvalidArgument.
+std::string compress(std::string_view data, int algorithm = ZLIB, int compression_level = 6);
+
+// Damaged, truncated or foreign data is a CompressionError. LZMA takes .xz
+// and the older .lzma format; LZMA and BZ2 join concatenated streams.
+std::string decompress(std::string_view data, int algorithm = ZLIB);
+
+}  // namespace dazuz::data

@@ -1,0 +1,290 @@
+#include "dazuz/packfile.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+
+#include "dazuz/data.h"
+
+namespace dazuz::packfile {
+namespace {
+
+[[noreturn]] void throw_os_error(int err, const std::string& path) {
+  std::string what = std::string(std::strerror(err)) + ": '" + path + "'";
+  if (err == ENOENT) throw FileNotFound(what);
+  throw OSError(what);
+}
+
+std::int32_t get_int32(const char* b) {
+  std::uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(b[i]);
+  return static_cast<std::int32_t>(u);
+}
+
+void put_int32(std::string& out, std::int32_t v) {
+  auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+std::int32_t checked_length(std::size_t n, const char* what) {
+  if (n > static_cast<std::size_t>(INT32_MAX))
+    throw FormatError(std::string(what) + " is too long for a pack (" + std::to_string(n) +
+                      " bytes)");
+  return static_cast<std::int32_t>(n);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string strip(const std::string& s) {
+  const char* ws = " \t\n\r\v\f";
+  auto b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+}  // namespace
+
+// ---- PackFile ----
+
+PackFile::PackFile(const std::string& path) : path_(path) {
+  f_ = std::fopen(path.c_str(), "rb");
+  if (!f_) throw_os_error(errno, path);
+  struct stat st {};
+  if (fstat(fileno(f_), &st) != 0) {
+    int err = errno;
+    std::fclose(f_);
+    throw_os_error(err, path);
+  }
+  size_ = static_cast<std::int64_t>(st.st_size);
+}
+
+PackFile::~PackFile() {
+  if (f_) std::fclose(f_);
+}
+
+void PackFile::seek(std::int64_t offset) {
+  if (offset < 0 || offset > size_ || fseeko(f_, static_cast<off_t>(offset), SEEK_SET) != 0)
+    throw FormatError("cannot move to offset " + std::to_string(offset) + " in " + path_);
+  pos_ = offset;
+}
+
+std::string PackFile::read(std::int64_t n, const char* what) {
+  if (n < 0) throw FormatError(std::string("negative length of ") + what + " in " + path_);
+  if (n > remaining()) throw FormatError(path_ + " ends inside " + what);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::size_t got = n ? std::fread(out.data(), 1, out.size(), f_) : 0;
+  pos_ += static_cast<std::int64_t>(got);
+  if (got != out.size()) throw FormatError(path_ + " ends inside " + what);
+  return out;
+}
+
+std::int32_t PackFile::read_int32(const char* what) {
+  return get_int32(read(4, what).data());
+}
+
+void PackFile::skip(std::int64_t n, const char* what) {
+  if (n < 0) throw FormatError(std::string("negative length of ") + what + " in " + path_);
+  if (n > remaining()) throw FormatError(path_ + " ends inside " + what);
+  seek(pos_ + n);
+}
+
+// ---- ResourceFile ----
+
+ResourceFile::ResourceFile(std::string key, std::string header, int version)
+    : key(std::move(key)),
+      header(std::move(header)),
+      header_length(this->header.size()),
+      version(version) {}
+
+void ResourceFile::load(const std::string& filename, int policy) {
+  // Any other policy would read the next entry's fields from content bytes.
+  if (policy != LoadPolicy::LOAD_ALL && policy != LoadPolicy::LOAD_INDEX)
+    throw InvalidValue("unknown load policy " + std::to_string(policy));
+  load_policy = policy;
+  auto f = std::make_shared<PackFile>(_respath(filename));
+  fileno = f;
+
+  const std::string test_header = f->read(static_cast<std::int64_t>(header_length), "the header");
+  const std::int32_t test_version = f->read_int32("the version");
+  const std::int32_t amount_of_files = f->read_int32("the entry count");
+  if (test_header != header || test_version != version || amount_of_files <= 0)
+    throw InvalidPackHeader();
+
+  for (std::int32_t i = 0; i < amount_of_files; ++i) {
+    std::string name = f->read(f->read_int32("an entry's name length"), "an entry's name");
+    const std::int32_t content_length = f->read_int32("an entry's content length");
+    // The two flags are one 8-byte field: compress, then encrypt.
+    const std::string flags = f->read(8, "an entry's flags");
+    const ContentState content_state{get_int32(flags.data()), get_int32(flags.data() + 4)};
+    if (policy == LoadPolicy::LOAD_ALL) {
+      files.insert_or_assign(name, _resolve_filedata(*f, name, content_length, content_state));
+    } else {
+      const std::int64_t offset = f->tell();
+      f->skip(content_length, "an entry's content");
+      index.insert_or_assign(name, IndexEntry{content_length, content_state, offset, f});
+    }
+  }
+}
+
+ResourceFileItem ResourceFile::_resolve_filedata(PackFile& f, const std::string& name,
+                                                 std::int32_t content_length,
+                                                 ContentState content_state, std::int64_t teller) {
+  if (teller >= 0) f.seek(teller);
+  std::string content = f.read(content_length, "an entry's content");
+  if (content_state.second != 0) content = data::decrypt(content, key);
+  if (content_state.first != 0) content = data::decompress(content);
+  return ResourceFileItem(name, std::move(content), content_state.first, content_state.second);
+}
+
+void ResourceFile::save(const std::string& filename) const {
+  const std::string path = _respath(filename);
+  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
+  if (!out) throw_os_error(errno, path);
+  auto write = [&](const std::string& bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
+      throw_os_error(errno, path);
+  };
+
+  std::string block = header;
+  put_int32(block, version);
+  put_int32(block, checked_length(files.size(), "the entry count"));
+  write(block);
+  for (const auto& [name, item] : files) {
+    std::string stored = item.content;
+    if (item.compress != 0) stored = data::compress(stored);
+    if (item.encrypt != 0) stored = data::encrypt(stored, key);
+    block.clear();
+    put_int32(block, checked_length(name.size(), "an entry's name"));
+    block += name;
+    put_int32(block, checked_length(stored.size(), "an entry's content"));
+    put_int32(block, item.compress);
+    put_int32(block, item.encrypt);
+    write(block);
+    write(stored);
+  }
+  if (std::fflush(out.get()) != 0) throw_os_error(errno, path);
+  if (std::fclose(out.release()) != 0) throw_os_error(errno, path);
+}
+
+void ResourceFile::add_file(const std::string& name, std::int32_t compress, std::int32_t encrypt,
+                            const std::optional<std::string>& internalname) {
+  std::error_code ec;
+  if (!std::filesystem::exists(name, ec)) throw FileNotFound();
+  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(name.c_str(), "rb"));
+  if (!in) throw_os_error(errno, name);
+  std::string content;
+  char buf[65536];
+  std::size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, in.get())) > 0) content.append(buf, got);
+  if (std::ferror(in.get())) throw_os_error(errno, name);
+  const std::string& entry = internalname ? *internalname : name;
+  files.insert_or_assign(entry, ResourceFileItem(entry, std::move(content), compress, encrypt));
+}
+
+void ResourceFile::add_memory(const std::string& name, std::string content, std::int32_t compress,
+                              std::int32_t encrypt) {
+  files.insert_or_assign(name, ResourceFileItem(name, std::move(content), compress, encrypt));
+}
+
+std::optional<std::string> ResourceFile::get(const std::string& name) {
+  if (load_policy == LoadPolicy::LOAD_ALL) {
+    const ResourceFileItem* item = files.find(name);
+    if (!item) throw MissingKey(name);
+    return item->content;
+  }
+  if (load_policy == LoadPolicy::LOAD_INDEX) {
+    const IndexEntry* e = index.find(name);
+    if (!e) throw MissingKey(name);
+    return _resolve_filedata(*e->file, name, e->content_length, e->content_state, e->offset).content;
+  }
+  return std::nullopt;
+}
+
+std::optional<long long> ResourceFile::get_int(const std::string& name) {
+  std::optional<std::string> content = get(name);
+  if (!content) return std::nullopt;
+  const std::string s = strip(*content);
+  auto invalid = [&] {
+    return InvalidValue("invalid literal for int() with base 10: '" + *content + "'");
+  };
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) throw invalid();
+  // Accumulate negatively so the smallest value fits.
+  long long value = 0;
+  bool digit_before = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '_') {
+      if (!digit_before || i + 1 == s.size() || !std::isdigit(static_cast<unsigned char>(s[i + 1])))
+        throw invalid();
+      digit_before = false;
+      continue;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(c))) throw invalid();
+    const int d = c - '0';
+    if (value < (LLONG_MIN + d) / 10) throw InvalidValue("integer out of range in " + name);
+    value = value * 10 - d;
+    digit_before = true;
+  }
+  if (!negative) {
+    if (value == LLONG_MIN) throw InvalidValue("integer out of range in " + name);
+    value = -value;
+  }
+  return value;
+}
+
+std::optional<bool> ResourceFile::get_boolean(const std::string& name) {
+  std::optional<std::string> content = get(name);
+  if (!content) return std::nullopt;
+  std::string s = strip(*content);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (s == "true" || s == "1") return true;
+  if (s == "false" || s == "0") return false;
+  throw InvalidValue("not a truth value: '" + *content + "'");
+}
+
+std::optional<std::string> ResourceFile::get_string(const std::string& name) { return get(name); }
+
+bool ResourceFile::exist(const std::string& name) const {
+  if (load_policy == LoadPolicy::LOAD_ALL) return files.contains(name);
+  if (load_policy == LoadPolicy::LOAD_INDEX) return index.contains(name);
+  return false;
+}
+
+std::vector<std::string> ResourceFile::list() const {
+  if (load_policy == LoadPolicy::LOAD_ALL) return files.keys();
+  if (load_policy == LoadPolicy::LOAD_INDEX) return index.keys();
+  return {};
+}
+
+std::string ResourceFile::_respath(const std::string& filename) const {
+  // No bundle folder in this build: always the working folder.
+  return (std::filesystem::current_path() / filename).string();
+}
+
+}  // namespace dazuz::packfile
+
+namespace dazuz {
+namespace {
+// The process-wide pack (a constant-initialised empty pointer at start).
+std::shared_ptr<packfile::ResourceFile> _resource_file;
+}  // namespace
+
+void set_global_resource_file(std::shared_ptr<packfile::ResourceFile> file) {
+  if (!file) throw InvalidArgument("\"file\" must be an instance of \"dazuz.ResourceFile\".");
+  _resource_file = std::move(file);
+}
+
+std::shared_ptr<packfile::ResourceFile> get_global_resource_file() { return _resource_file; }
+
+void reset_global_resource_file() { _resource_file.reset(); }
+
+}  // namespace dazuz

@@ -1,0 +1,187 @@
+#include "dazuz/data.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/crypto.h"
+#include "support/bytes.h"
+
+using testsupport::hex;
+using testsupport::unhex;
+namespace data = dazuz::data;
+
+namespace {
+
+std::string sample(std::size_t n, unsigned seed = 1) {
+  // Sound-like: a slow wave with a little noise, so every codec has work to do.
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i / 7) % 50 + gen() % 4);
+  return s;
+}
+
+}  // namespace
+
+// ---- encryption ----
+
+TEST(Encrypt, BlobIsVectorThenCfb8UnderSha256OfTheKey) {
+  const std::string plain = "the quick brown fox";
+  const std::string blob = data::encrypt(plain, "pass phrase");
+  ASSERT_EQ(blob.size(), plain.size() + 16);
+  // Decrypting by hand with the derived key and the leading vector gives the plain text.
+  EXPECT_EQ(platform::crypto::aes256_cfb8_decrypt_serial(platform::crypto::sha256("pass phrase"),
+                                                         blob.substr(0, 16), blob.substr(16)),
+            plain);
+  EXPECT_EQ(data::decrypt(blob, "pass phrase"), plain);
+}
+
+TEST(Encrypt, DecryptMatchesAHandMadeBlob) {
+  // A blob made outside data::encrypt with a known vector decrypts through data::decrypt.
+  const std::string iv = unhex("000102030405060708090a0b0c0d0e0f");
+  const std::string plain = unhex("6bc1bee22e409f96e93d7e117393172aae2d");
+  const std::string cipher =
+      platform::crypto::aes256_cfb8_encrypt(platform::crypto::sha256("k"), iv, plain);
+  EXPECT_EQ(hex(data::decrypt(iv + cipher, "k")), hex(plain));
+}
+
+TEST(Encrypt, SizesAndEmptyData) {
+  EXPECT_EQ(data::encrypt("", "k").size(), 16u);
+  EXPECT_EQ(data::decrypt(std::string(16, 'x'), "k"), "");
+  EXPECT_EQ(data::encrypt(std::string(1000, 'a'), "k").size(), 1016u);
+  for (std::size_t n : {1u, 15u, 16u, 17u, 255u})
+    EXPECT_EQ(data::encrypt(std::string(n, 'a'), "k").size(), n + 16) << n;
+}
+
+TEST(Encrypt, FreshVectorEveryCall) {
+  const std::string a = data::encrypt("same data", "key"), b = data::encrypt("same data", "key");
+  EXPECT_NE(a.substr(0, 16), b.substr(0, 16));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(data::decrypt(a, "key"), "same data");
+  EXPECT_EQ(data::decrypt(b, "key"), "same data");
+}
+
+TEST(Encrypt, TextKeyIsItsUtf8Bytes) {
+  const std::string text_key = "schlüssel";  // UTF-8 in the source
+  const std::string bytes_key = "schl\xc3\xbc" "ssel";
+  EXPECT_EQ(data::decrypt(data::encrypt("x y z", text_key), bytes_key), "x y z");
+}
+
+TEST(Encrypt, WrongKeyGivesOtherBytesOfTheSameLength) {
+  const std::string plain = sample(500);
+  const std::string out = data::decrypt(data::encrypt(plain, "right"), "wrong");
+  EXPECT_EQ(out.size(), plain.size());
+  EXPECT_NE(out, plain);
+}
+
+TEST(Encrypt, ShortBlobIsAnInvalidArgument) {
+  EXPECT_THROW(data::decrypt("", "k"), dazuz::InvalidArgument);
+  EXPECT_THROW(data::decrypt(std::string(15, 'x'), "k"), dazuz::InvalidArgument);
+}
+
+// ---- compression ----
+
+TEST(Compress, FormatBytes) {
+  const std::string plain = sample(10000);
+  EXPECT_EQ(hex(data::compress(plain).substr(0, 2)), "789c");
+  EXPECT_EQ(data::compress(plain, data::BZ2).substr(0, 4), "BZh6");
+  EXPECT_EQ(data::compress(plain, data::BZ2, 9).substr(0, 4), "BZh9");
+  const std::string xz = data::compress(plain, data::LZMA);
+  EXPECT_EQ(hex(xz.substr(0, 6)), "fd377a585a00");  // .xz magic
+  EXPECT_EQ(hex(xz.substr(6, 2)), "0004");          // stream flags: CRC-64
+}
+
+struct LevelRange {
+  int algorithm;
+  int lo, hi;
+};
+
+class CompressLevels : public ::testing::TestWithParam<LevelRange> {};
+
+TEST_P(CompressLevels, EveryValidLevelRoundTrips) {
+  const auto [algorithm, lo, hi] = GetParam();
+  const std::string plain = sample(20000, 3);
+  for (int level = lo; level <= hi; ++level) {
+    const std::string packed = data::compress(plain, algorithm, level);
+    if (!(algorithm == data::ZLIB && level == 0)) {  // zlib level 0 only stores
+      EXPECT_LT(packed.size(), plain.size()) << level;
+    }
+    EXPECT_EQ(data::decompress(packed, algorithm), plain) << level;
+  }
+}
+
+TEST_P(CompressLevels, LevelsOutsideTheRangeAreInvalidArguments) {
+  const auto [algorithm, lo, hi] = GetParam();
+  EXPECT_THROW(data::compress("abc", algorithm, lo - 1), dazuz::InvalidArgument);
+  EXPECT_THROW(data::compress("abc", algorithm, hi + 1), dazuz::InvalidArgument);
+}
+
+TEST_P(CompressLevels, EmptyDataRoundTrips) {
+  const int algorithm = GetParam().algorithm;
+  EXPECT_EQ(data::decompress(data::compress("", algorithm), algorithm), "");
+}
+
+TEST_P(CompressLevels, DamagedOrTruncatedDataIsACompressionError) {
+  const int algorithm = GetParam().algorithm;
+  const std::string packed = data::compress(sample(5000), algorithm);
+  EXPECT_THROW(data::decompress(packed.substr(0, packed.size() / 2), algorithm), dazuz::CompressionError);
+  EXPECT_THROW(data::decompress("not compressed at all", algorithm), dazuz::CompressionError);
+  EXPECT_THROW(data::decompress("", algorithm), dazuz::CompressionError);
+  std::string flipped = packed;
+  flipped[flipped.size() / 2] ^= 0x55;
+  EXPECT_THROW(data::decompress(flipped, algorithm), dazuz::CompressionError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Algorithms, CompressLevels,
+                         ::testing::Values(LevelRange{data::ZLIB, -1, 9}, LevelRange{data::LZMA, 0, 9},
+                                           LevelRange{data::BZ2, 1, 9}));
+
+TEST(Compress, DefaultsAreZlibLevelSix) {
+  const std::string plain = sample(3000);
+  EXPECT_EQ(data::compress(plain), data::compress(plain, data::ZLIB, 6));
+  EXPECT_EQ(data::decompress(data::compress(plain)), plain);
+}
+
+TEST(Compress, UnknownAlgorithmIsRefused) {
+  for (int algorithm : {0, 4, -1}) {
+    EXPECT_THROW(data::compress("abc", algorithm), dazuz::unsupportedAlgorithm) << algorithm;
+    EXPECT_THROW(data::decompress("abc", algorithm), dazuz::unsupportedAlgorithm) << algorithm;
+  }
+  // Its own kind of the general error base, with no message.
+  try {
+    data::compress("abc", 4);
+  } catch (const dazuz::Error& e) {
+    EXPECT_STREQ(e.what(), "");
+  }
+}
+
+TEST(Decompress, ZlibRefusesGzipAndRawDeflate) {
+  const std::string gzip = unhex("1f8b0800000000000003cb48cdc9c95748afca2c0000196ad2df0a000000");
+  EXPECT_THROW(data::decompress(gzip), dazuz::CompressionError);
+  const std::string zlib = data::compress("hello raw deflate");
+  const std::string raw = zlib.substr(2, zlib.size() - 6);
+  EXPECT_THROW(data::decompress(raw), dazuz::CompressionError);
+}
+
+TEST(Decompress, LzmaTakesTheOlderLzmaFormat) {
+  // "hello lzma alone" in the .lzma (LZMA_Alone) format.
+  const std::string alone = unhex(
+      "5d0000800 0ffffffffffffffff00341949ee8de9148a6aa5d6b6110ad7391d0ca7c21ffc574400");
+  EXPECT_EQ(data::decompress(alone, data::LZMA), "hello lzma alone");
+}
+
+TEST(Decompress, ConcatenatedStreamsAreJoined) {
+  for (int algorithm : {data::LZMA, data::BZ2}) {
+    const std::string two = data::compress("first part, ", algorithm) + data::compress("second part", algorithm);
+    EXPECT_EQ(data::decompress(two, algorithm), "first part, second part") << algorithm;
+    // A second stream cut short is an error, not a silent half.
+    const std::string cut = two.substr(0, two.size() - 3);
+    EXPECT_THROW(data::decompress(cut, algorithm), dazuz::CompressionError) << algorithm;
+  }
+}
+
+TEST(Decompress, LargeOutputGrowsPastTheFirstGuess) {
+  const std::string plain(5 * 1024 * 1024, 'z');  // compresses about 1000:1
+  for (int algorithm : {data::ZLIB, data::LZMA, data::BZ2})
+    EXPECT_EQ(data::decompress(data::compress(plain, algorithm), algorithm), plain) << algorithm;
+}

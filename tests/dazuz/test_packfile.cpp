@@ -1,0 +1,516 @@
+#include "dazuz/packfile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "dazuz/data.h"
+#include "support/bytes.h"
+
+using dazuz::packfile::ContentState;
+using dazuz::packfile::LoadPolicy;
+using dazuz::packfile::ResourceFile;
+using dazuz::packfile::ResourceFileVersion;
+using testsupport::hex;
+using testsupport::read_file;
+using testsupport::unhex;
+using testsupport::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kPolicies[] = {LoadPolicy::LOAD_ALL, LoadPolicy::LOAD_INDEX};
+
+std::string noise(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+std::string le32(std::int32_t v) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+  return out;
+}
+
+// One entry's bytes in the pack layout.
+std::string entry(const std::string& name, const std::string& stored, std::int32_t compress = 0,
+                  std::int32_t encrypt = 0) {
+  return le32(static_cast<std::int32_t>(name.size())) + name + le32(static_cast<std::int32_t>(stored.size())) +
+         le32(compress) + le32(encrypt) + stored;
+}
+
+std::string head(std::int32_t count, std::int32_t version = 1) { return "DIDE" + le32(version) + le32(count); }
+
+// The worked example: one plain entry a.txt holding abc.
+const std::string kExampleHex =
+    "44494445 01000000 01000000 05000000 612e747874 03000000 00000000 00000000 616263";
+
+class PackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "bdpackXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    write_file(path(name), bytes);
+    return path(name);
+  }
+
+  fs::path dir_;
+};
+
+// A pack with every flag combination, sound-like and compressible contents.
+ResourceFile four_entry_pack(const std::string& key) {
+  ResourceFile pack(key);
+  pack.add_memory("plain.wav", noise(3000, 1), false, false);
+  pack.add_memory("packed.txt", std::string(5000, 'a') + "tail", true, false);
+  pack.add_memory("secret.bin", noise(777, 2), false, true);
+  pack.add_memory("both.ogg", std::string(4000, 'b') + noise(100, 3), true, true);
+  return pack;
+}
+
+}  // namespace
+
+// ---- the byte layout ----
+
+TEST_F(PackTest, WorkedExampleIsWrittenByteForByte) {
+  ResourceFile pack("key");
+  pack.add_memory("a.txt", "abc", false, false);
+  pack.save(path("ex.dat"));
+  const std::string bytes = read_file(path("ex.dat"));
+  EXPECT_EQ(bytes.size(), 36u);
+  EXPECT_EQ(hex(bytes), hex(unhex(kExampleHex)));
+}
+
+TEST_F(PackTest, WorkedExampleReadsBackUnderBothPolicies) {
+  const std::string file = write("ex.dat", unhex(kExampleHex));
+  for (int policy : kPolicies) {
+    ResourceFile pack("any key: nothing is encrypted");
+    pack.load(file, policy);
+    EXPECT_EQ(pack.list(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(pack.get("a.txt"), "abc");
+  }
+  ResourceFile pack("k");
+  pack.load(file);
+  const auto* item = pack.files.find("a.txt");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->compress, 0);
+  EXPECT_EQ(item->encrypt, 0);
+}
+
+TEST_F(PackTest, StoredLengthsFollowTheFlags) {
+  ResourceFile pack("key");
+  const std::string text = std::string(3000, 'q') + "end";
+  pack.add_memory("both", text, true, true);
+  pack.save(path("p.dat"));
+  const std::string bytes = read_file(path("p.dat"));
+  // header 12 + name length 4 + name 4 -> content length at offset 20
+  const std::string zlib = dazuz::data::compress(text);
+  EXPECT_EQ(bytes.substr(20, 4), le32(static_cast<std::int32_t>(16 + zlib.size())));
+  EXPECT_EQ(bytes.substr(24, 8), le32(1) + le32(1));
+  EXPECT_EQ(bytes.size(), 32 + 16 + zlib.size());
+}
+
+TEST_F(PackTest, EmptyPackIsTheTwelveByteHeaderAndDoesNotLoad) {
+  ResourceFile pack("key");
+  pack.save(path("empty.dat"));
+  EXPECT_EQ(hex(read_file(path("empty.dat"))), "444944450100000000000000");
+  ResourceFile reader("key");
+  EXPECT_THROW(reader.load(path("empty.dat")), dazuz::InvalidPackHeader);
+}
+
+TEST_F(PackTest, OtherHeaderIsWrittenAndExpected) {
+  ResourceFile pack("key", "SIXBYT");
+  EXPECT_EQ(pack.header_length, 6u);
+  pack.add_memory("x", "y", false, false);
+  pack.save(path("six.dat"));
+  EXPECT_EQ(read_file(path("six.dat")).substr(0, 10), "SIXBYT" + le32(1));
+  ResourceFile reader("key", "SIXBYT");
+  reader.load(path("six.dat"));
+  EXPECT_EQ(reader.get("x"), "y");
+  ResourceFile dide("key");
+  EXPECT_THROW(dide.load(path("six.dat")), dazuz::InvalidPackHeader);
+}
+
+// ---- round trips ----
+
+TEST_F(PackTest, AllFourFlagCombinationsRoundTripUnderBothPolicies) {
+  const ResourceFile original = four_entry_pack("round trip key");
+  original.save(path("four.dat"));
+  for (int policy : kPolicies) {
+    ResourceFile pack("round trip key");
+    pack.load(path("four.dat"), policy);
+    EXPECT_EQ(pack.list(), original.files.keys()) << policy;
+    for (const auto& [name, item] : original.files) {
+      EXPECT_EQ(pack.get(name), item.content) << name << " policy " << policy;
+      const ContentState flags = policy == LoadPolicy::LOAD_ALL
+                                     ? ContentState{pack.files.find(name)->compress, pack.files.find(name)->encrypt}
+                                     : pack.index.find(name)->content_state;
+      EXPECT_EQ(flags, ContentState(item.compress, item.encrypt)) << name;
+    }
+  }
+}
+
+TEST_F(PackTest, TwoSavesDifferInEncryptedEntriesOnly) {
+  ResourceFile pack("k");
+  pack.add_memory("enc", "same content", false, true);
+  pack.save(path("a.dat"));
+  pack.save(path("b.dat"));
+  EXPECT_NE(read_file(path("a.dat")), read_file(path("b.dat")));
+  for (const char* f : {"a.dat", "b.dat"}) {
+    ResourceFile reader("k");
+    reader.load(path(f));
+    EXPECT_EQ(reader.get("enc"), "same content");
+  }
+  // Items keep their plain content after a save.
+  EXPECT_EQ(pack.files.find("enc")->content, "same content");
+}
+
+TEST_F(PackTest, FlagValuesAreKeptAsRead) {
+  const std::string file = write("flags.dat", head(1) + entry("z", dazuz::data::compress("zzz"), 2, 0));
+  ResourceFile pack("k");
+  pack.load(file);
+  EXPECT_EQ(pack.get("z"), "zzz");
+  EXPECT_EQ(pack.files.find("z")->compress, 2);
+  pack.save(path("again.dat"));
+  EXPECT_EQ(read_file(path("again.dat")).substr(12 + 4 + 1 + 4, 8), le32(2) + le32(0));
+}
+
+TEST_F(PackTest, ANameTwiceInTheFileMapsToTheLaterEntry) {
+  const std::string file =
+      write("dup.dat", head(3) + entry("n", "first") + entry("m", "other") + entry("n", "second"));
+  ResourceFile pack("k");
+  pack.load(file);
+  EXPECT_EQ(pack.list(), (std::vector<std::string>{"n", "m"}));
+  EXPECT_EQ(pack.get("n"), "second");
+  pack.save(path("resaved.dat"));
+  EXPECT_EQ(read_file(path("resaved.dat")).substr(8, 4), le32(2));
+}
+
+// ---- the error table ----
+
+struct BadPack {
+  const char* what;
+  std::string bytes;
+  bool header_error;  // InvalidPackHeader, else FormatError
+};
+
+class BadPackTest : public PackTest, public ::testing::WithParamInterface<BadPack> {};
+
+TEST_P(BadPackTest, FailsUnderBothPolicies) {
+  const BadPack& bad = GetParam();
+  const std::string file = write("bad.dat", bad.bytes);
+  for (int policy : kPolicies) {
+    ResourceFile pack("k");
+    if (bad.header_error) {
+      EXPECT_THROW(pack.load(file, policy), dazuz::InvalidPackHeader) << bad.what;
+    } else {
+      EXPECT_THROW(pack.load(file, policy), dazuz::FormatError) << bad.what;
+    }
+    EXPECT_EQ(pack.load_policy, policy);
+    EXPECT_NE(pack.fileno, nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadPackTest,
+    ::testing::Values(
+        BadPack{"fourth header byte", "DIDF" + le32(1) + le32(1) + entry("a", "b"), true},
+        BadPack{"version 2", head(1, 2) + entry("a", "b"), true},
+        BadPack{"count 0", head(0) + entry("a", "b"), true},
+        BadPack{"negative count", head(-1) + entry("a", "b"), true},
+        BadPack{"10-byte file", "DIDE" + le32(1) + "\x01\x00", false},
+        BadPack{"file shorter than the header", "DI", false},
+        BadPack{"name cut short", head(1) + le32(10) + "abc", false},
+        BadPack{"content cut short", head(1) + entry("a", "0123456789").substr(0, 4 + 1 + 12 + 5), false},
+        BadPack{"flags cut short", head(1) + le32(1) + "a" + le32(0) + le32(0), false},
+        BadPack{"second entry missing", head(2) + entry("a", "b"), false},
+        BadPack{"negative name length", head(1) + le32(-5) + "abcde" + le32(0) + le32(0) + le32(0), false},
+        BadPack{"negative content length", head(1) + le32(1) + "a" + le32(-1) + le32(0) + le32(0), false},
+        BadPack{"content length far past the end",
+                head(1) + le32(1) + "a" + le32(0x7fffffff) + le32(0) + le32(0) + "xy", false}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST_F(PackTest, HeaderErrorLeavesEntriesUntouched) {
+  const std::string good = write("good.dat", head(1) + entry("kept", "yes"));
+  const std::string bad = write("bad.dat", head(1, 2) + entry("new", "no"));
+  ResourceFile pack("k");
+  pack.load(good);
+  EXPECT_THROW(pack.load(bad), dazuz::InvalidPackHeader);
+  EXPECT_EQ(pack.list(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(pack.fileno->path(), bad);
+}
+
+TEST_F(PackTest, LoadAllKeepsTheEntriesBeforeADamagedOne) {
+  const std::string file = write("part.dat", head(3) + entry("one", "1") + entry("two", "22") + le32(5) + "th");
+  ResourceFile pack("k");
+  EXPECT_THROW(pack.load(file), dazuz::FormatError);
+  EXPECT_EQ(pack.list(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(PackTest, UnknownPolicyIsRefusedBeforeTheFileIsOpened) {
+  ResourceFile pack("k");
+  for (int policy : {0, 3, -1}) {
+    EXPECT_THROW(pack.load(path("does-not-exist.dat"), policy), dazuz::InvalidValue);
+    EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_ALL);
+    EXPECT_EQ(pack.fileno, nullptr);
+  }
+}
+
+TEST_F(PackTest, MissingFileIsFileNotFoundWithThePathAndThePolicyIsSet) {
+  ResourceFile pack("k");
+  try {
+    pack.load(path("nope.dat"), LoadPolicy::LOAD_INDEX);
+    FAIL() << "no error";
+  } catch (const dazuz::FileNotFound& e) {
+    EXPECT_NE(std::string(e.what()).find(path("nope.dat")), std::string::npos);
+  }
+  EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_INDEX);
+}
+
+TEST_F(PackTest, WrongKey) {
+  const ResourceFile original = four_entry_pack("right");
+  original.save(path("four.dat"));
+  // Compressed and encrypted: the decompression fails, at load or at get.
+  ResourceFile all("wrong");
+  EXPECT_THROW(all.load(path("four.dat")), dazuz::CompressionError);
+  EXPECT_EQ(all.list(), (std::vector<std::string>{"plain.wav", "packed.txt", "secret.bin"}));
+  // Encrypted only: silently other bytes of the same length.
+  EXPECT_EQ(all.get("secret.bin")->size(), 777u);
+  EXPECT_NE(all.get("secret.bin"), original.files.find("secret.bin")->content);
+  ResourceFile index("wrong");
+  index.load(path("four.dat"), LoadPolicy::LOAD_INDEX);
+  EXPECT_THROW(index.get("both.ogg"), dazuz::CompressionError);
+  EXPECT_EQ(index.get("packed.txt"), original.files.find("packed.txt")->content);
+}
+
+TEST_F(PackTest, EncryptedEntryShorterThanTheVectorIsAnError) {
+  const std::string file = write("short.dat", head(1) + entry("e", "tiny", 0, 1));
+  ResourceFile pack("k");
+  EXPECT_THROW(pack.load(file), dazuz::InvalidArgument);
+}
+
+// ---- lookups ----
+
+TEST_F(PackTest, LookupsAreBytewiseUnderBothPolicies) {
+  ResourceFile maker("k");
+  maker.add_memory("Sound.ogg", "S", true, true);
+  maker.add_memory("naïve ☃.wav", "U", false, true);
+  maker.save(path("names.dat"));
+  for (int policy : kPolicies) {
+    ResourceFile pack("k");
+    pack.load(path("names.dat"), policy);
+    EXPECT_EQ(pack.get("Sound.ogg"), "S");
+    EXPECT_EQ(pack.get("na\xc3\xafve \xe2\x98\x83.wav"), "U");
+    EXPECT_THROW(pack.get("sound.ogg"), dazuz::MissingKey);
+    EXPECT_THROW(pack.get("absent"), dazuz::MissingKey);
+    EXPECT_TRUE(pack.exist("Sound.ogg"));
+    EXPECT_FALSE(pack.exist("absent"));
+  }
+}
+
+TEST_F(PackTest, NeverLoadedPackServesWhatWasAdded) {
+  ResourceFile pack("k");
+  pack.add_memory("x", "first", true, true);
+  pack.add_memory("y", "why");
+  pack.add_memory("x", "second", false, false);
+  EXPECT_EQ(pack.list(), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(pack.get("x"), "second");
+  EXPECT_TRUE(pack.exist("y"));
+  pack.save(path("p.dat"));
+  const std::string bytes = read_file(path("p.dat"));
+  EXPECT_EQ(bytes.substr(8, 4), le32(2));
+  EXPECT_EQ(bytes.substr(12, entry("x", "second").size()), entry("x", "second"));
+}
+
+TEST_F(PackTest, AddFileNamesTheEntryByPathOrInternalName) {
+  fs::create_directory(dir_ / "sounds");
+  write("sounds/x.ogg", "ogg bytes");
+  ResourceFile pack("k");
+  pack.add_file(path("sounds/x.ogg"));
+  pack.add_file(path("sounds/x.ogg"), false, false, "x.ogg");
+  EXPECT_EQ(pack.list(), (std::vector<std::string>{path("sounds/x.ogg"), "x.ogg"}));
+  EXPECT_EQ(pack.get("x.ogg"), "ogg bytes");
+  EXPECT_EQ(pack.files.find("x.ogg")->compress, 0);
+  EXPECT_EQ(pack.files.find(path("sounds/x.ogg"))->encrypt, 1);
+
+  try {
+    pack.add_file(path("sounds/missing.ogg"));
+    FAIL() << "no error";
+  } catch (const dazuz::FileNotFound& e) {
+    EXPECT_STREQ(e.what(), "");
+  }
+  EXPECT_THROW(pack.add_file(path("sounds")), dazuz::OSError);  // a folder cannot be read
+  EXPECT_EQ(pack.files.size(), 2u);
+}
+
+TEST_F(PackTest, IndexPolicySeesOnlyTheIndexAndSaveWritesOnlyTheItems) {
+  four_entry_pack("k").save(path("four.dat"));
+  ResourceFile pack("k");
+  pack.load(path("four.dat"), LoadPolicy::LOAD_INDEX);
+  pack.add_memory("memory", "m", false, false);
+  EXPECT_THROW(pack.get("memory"), dazuz::MissingKey);
+  EXPECT_FALSE(pack.exist("memory"));
+  EXPECT_EQ(pack.list().size(), 4u);
+  EXPECT_EQ(pack.get("both.ogg"), pack.get("both.ogg"));  // decoded afresh each time
+  pack.save(path("items.dat"));
+  EXPECT_EQ(hex(read_file(path("items.dat"))), hex(head(1) + entry("memory", "m")));
+}
+
+TEST_F(PackTest, LoadAllOfTwoPacksHoldsBoth) {
+  write("one.dat", head(2) + entry("shared", "from one") + entry("only1", "1"));
+  write("two.dat", head(2) + entry("only2", "2") + entry("shared", "from two"));
+  ResourceFile pack("k");
+  pack.load(path("one.dat"));
+  pack.load(path("two.dat"));
+  EXPECT_EQ(pack.list(), (std::vector<std::string>{"shared", "only1", "only2"}));
+  EXPECT_EQ(pack.get("shared"), "from two");
+}
+
+TEST_F(PackTest, SecondIndexLoadKeepsEarlierEntriesReadingTheirOwnFile) {
+  // Same layout, different bytes at the same offsets.
+  write("one.dat", head(2) + entry("a", "AAAA") + entry("b", "BBBB"));
+  write("two.dat", head(2) + entry("b", "bbbb") + entry("c", "cccc"));
+  ResourceFile pack("k");
+  pack.load(path("one.dat"), LoadPolicy::LOAD_INDEX);
+  pack.load(path("two.dat"), LoadPolicy::LOAD_INDEX);
+  EXPECT_EQ(pack.fileno->path(), path("two.dat"));
+  EXPECT_EQ(pack.get("a"), "AAAA");
+  EXPECT_EQ(pack.get("b"), "bbbb");
+  EXPECT_EQ(pack.get("c"), "cccc");
+  EXPECT_EQ(pack.list(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(PackTest, OtherPolicyValueGivesNothing) {
+  ResourceFile pack("k");
+  pack.add_memory("a", "b");
+  pack.load_policy = 3;
+  EXPECT_EQ(pack.get("a"), std::nullopt);
+  EXPECT_EQ(pack.get_int("a"), std::nullopt);
+  EXPECT_FALSE(pack.exist("a"));
+  EXPECT_TRUE(pack.list().empty());
+}
+
+TEST(PackValues, GetIntTable) {
+  struct Case {
+    const char* content;
+    std::optional<long long> value;  // nothing: InvalidValue
+  };
+  const Case cases[] = {
+      {" 42\n", 42},
+      {"1_000", 1000},
+      {"-17", -17},
+      {"+8", 8},
+      {"\t\r\v\f 0 ", 0},
+      {"-9223372036854775808", LLONG_MIN},
+      {"9223372036854775807", LLONG_MAX},
+      {"9223372036854775808", std::nullopt},
+      {"4.2", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"-", std::nullopt},
+      {"1__0", std::nullopt},
+      {"_1", std::nullopt},
+      {"1_", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1 2", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ResourceFile pack("k");
+    pack.add_memory("n", c.content);
+    if (c.value) {
+      EXPECT_EQ(pack.get_int("n"), c.value) << "'" << c.content << "'";
+    } else {
+      EXPECT_THROW(pack.get_int("n"), dazuz::InvalidValue) << "'" << c.content << "'";
+    }
+  }
+  ResourceFile pack("k");
+  EXPECT_THROW(pack.get_int("absent"), dazuz::MissingKey);
+}
+
+TEST(PackValues, BooleanAndString) {
+  ResourceFile pack("k");
+  pack.add_memory("t", " True\n");
+  pack.add_memory("one", "1");
+  pack.add_memory("f", "false");
+  pack.add_memory("junk", "yes please");
+  pack.add_memory("text", "h\xc3\xa9llo");
+  EXPECT_EQ(pack.get_boolean("t"), true);
+  EXPECT_EQ(pack.get_boolean("one"), true);
+  EXPECT_EQ(pack.get_boolean("f"), false);
+  EXPECT_THROW(pack.get_boolean("junk"), dazuz::InvalidValue);
+  EXPECT_EQ(pack.get_string("text"), "h\xc3\xa9llo");
+}
+
+TEST(PackPaths, RespathJoinsTheWorkingFolder) {
+  ResourceFile pack("k");
+  const fs::path cwd = fs::current_path();
+  EXPECT_EQ(pack._respath("sounds.dat"), (cwd / "sounds.dat").string());
+  EXPECT_EQ(pack._respath(), (cwd / ".").string());
+  EXPECT_EQ(pack._respath("/abs/pack.dat"), "/abs/pack.dat");
+}
+
+TEST_F(PackTest, RelativeNamesAreResolvedAgainstTheWorkingFolderAtEachCall) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  ResourceFile pack("k");
+  pack.add_memory("a", "b", false, false);
+  pack.save("rel.dat");
+  ResourceFile reader("k");
+  reader.load("rel.dat");
+  fs::current_path(before);
+  EXPECT_TRUE(fs::exists(dir_ / "rel.dat"));
+  EXPECT_EQ(reader.get("a"), "b");
+}
+
+TEST_F(PackTest, SaveToAnUnopenableTargetFailsBeforeWriting) {
+  ResourceFile pack("k");
+  EXPECT_THROW(pack.save(path("no/such/folder/p.dat")), dazuz::FileNotFound);
+}
+
+TEST(PackConstants, Values) {
+  EXPECT_EQ(ResourceFileVersion::v1, 1);
+  EXPECT_EQ(LoadPolicy::LOAD_ALL, 1);
+  EXPECT_EQ(LoadPolicy::LOAD_INDEX, 2);
+  ResourceFile pack("k");
+  EXPECT_EQ(pack.header, "DIDE");
+  EXPECT_EQ(pack.version, 1);
+  EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_ALL);
+  EXPECT_EQ(pack.fileno, nullptr);
+}
+
+// ---- the process-wide pack ----
+
+TEST(GlobalPack, RegisterReplaceAndRefuse) {
+  dazuz::reset_global_resource_file();
+  EXPECT_EQ(dazuz::get_global_resource_file(), nullptr);
+  auto first = std::make_shared<ResourceFile>("one");
+  auto second = std::make_shared<ResourceFile>("two");
+  dazuz::set_global_resource_file(first);
+  dazuz::set_global_resource_file(second);
+  EXPECT_EQ(dazuz::get_global_resource_file(), second);
+  // Held by reference: the registrant's later additions are seen.
+  second->add_memory("late", "x");
+  EXPECT_TRUE(dazuz::get_global_resource_file()->exist("late"));
+  try {
+    dazuz::set_global_resource_file(nullptr);
+    FAIL() << "no error";
+  } catch (const dazuz::InvalidArgument& e) {
+    EXPECT_STREQ(e.what(), "\"file\" must be an instance of \"dazuz.ResourceFile\".");
+  }
+  EXPECT_EQ(dazuz::get_global_resource_file(), second);
+  dazuz::reset_global_resource_file();
+  EXPECT_EQ(dazuz::get_global_resource_file(), nullptr);
+}
