@@ -37,8 +37,10 @@ void SoundPool::forget_freed() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (sources[i]->released()) continue;
-    sources[kept] = std::move(sources[i]);
-    played_from_[kept] = std::move(played_from_[i]);
+    if (kept != i) {
+      sources[kept] = std::move(sources[i]);
+      played_from_[kept] = std::move(played_from_[i]);
+    }
     ++kept;
   }
   sources.resize(kept);
@@ -138,7 +140,10 @@ void SoundPool::set_hrtf(std::optional<int> num) {
   auto reset = reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(world->device(), "alcResetDeviceSOFT"));
   if (reset == nullptr) return;
   if (!num) {
-    reset(world->device(), nullptr);
+    // A reset without attributes would keep the HRTF asked for before: ask
+    // for the device's own choice instead.
+    const ALCint device_default[] = {ALC_HRTF_SOFT, ALC_DONT_CARE_SOFT, 0};
+    reset(world->device(), device_default);
   } else if (*num >= 0 && *num < hrtf_buffers.count) {
     hrtf_select[3] = *num;
     reset(world->device(), hrtf_select.data());

@@ -75,7 +75,7 @@ class SoundPool {
   // Stops the source; any failure becomes SoundNotPlayingError.
   void stop(Source& source);
 
-  // nothing: the device back to its default HRTF behaviour; an index the
+  // nothing: the device back to its own choice of HRTF; an index the
   // device offers: that HRTF, switched on; anything else does nothing, as does
   // every call on a device without ALC_SOFT_HRTF.
   void set_hrtf(std::optional<int> num);
