@@ -28,6 +28,17 @@ class SoundNotPlayingError : public dazuz::InvalidArgument {
       : dazuz::InvalidArgument("Sound " + source.text() + " is no longer playing.") {}
 };
 
+// Runs one of the world's operations on the source; any failure becomes
+// SoundNotPlayingError (the world's own error is not passed on).
+template <class Op>
+void as_playing(const Source& source, Op op) {
+  try {
+    op();
+  } catch (...) {
+    throw SoundNotPlayingError(source);
+  }
+}
+
 // The audio world of the process, made by OpenALAudioBackend::initialize;
 // empty before. Sounds and pools keep the world they took when built.
 extern std::shared_ptr<AudioWorld> audio_world;

@@ -4,21 +4,6 @@
 
 namespace dazuz::audio::openal {
 
-namespace {
-
-// Runs one of the world's operations on the source; any failure becomes
-// SoundNotPlayingError.
-template <class Op>
-void guarded(const Source& source, Op op) {
-  try {
-    op();
-  } catch (...) {
-    throw SoundNotPlayingError(source);
-  }
-}
-
-}  // namespace
-
 Sound::Sound(const std::string& soundfile)
     : soundfile(soundfile), world(active_world()), source(std::make_shared<Source>()) {
   if (!soundfile.empty()) load(soundfile);
@@ -46,15 +31,15 @@ void Sound::play() {
 }
 
 void Sound::stop() {
-  guarded(*source, [&] { world->stop(*source); });
+  as_playing(*source, [&] { world->stop(*source); });
 }
 
 void Sound::pause() {
-  guarded(*source, [&] { world->pause(*source); });
+  as_playing(*source, [&] { world->pause(*source); });
 }
 
 void Sound::resume() {
-  guarded(*source, [&] { world->play(source); });
+  as_playing(*source, [&] { world->play(source); });
 }
 
 }  // namespace dazuz::audio::openal

@@ -128,11 +128,7 @@ void SoundPool::resume_all() {
 }
 
 void SoundPool::stop(Source& source) {
-  try {
-    world->stop(source);
-  } catch (...) {
-    throw SoundNotPlayingError(source);
-  }
+  as_playing(source, [&] { world->stop(source); });
 }
 
 void SoundPool::set_hrtf(std::optional<int> num) {

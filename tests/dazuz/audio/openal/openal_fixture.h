@@ -102,6 +102,18 @@ inline void write_ogg(const std::string& path, int channels, int rate, int frame
   write_sndfile(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, channels, rate, samples);
 }
 
+// The message of the error of kind E that f throws; "(no error)" when it
+// throws none.
+template <class E, class F>
+std::string error_text(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
 // Polls `done` every millisecond, for at most `limit_ms` polls.
 inline bool wait_until(const std::function<bool()>& done, int limit_ms = 5000) {
   for (int i = 0; i < limit_ms; ++i) {

@@ -12,29 +12,13 @@
 
 using namespace openal_test;
 
-namespace {
-
-// The error of kind E that f throws, or nothing.
-template <class E, class F>
-std::optional<E> caught(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 TEST(OpenALAudioBackend, OffersNoBackendWideHrtf) {
   use_null_output();
   oa::OpenALAudioBackend backend;
   EXPECT_FALSE(backend.is_hrtf_compatible());
   for (bool enable : {true, false}) {
-    auto e = caught<dazuz::BackActionNotSupported>([&] { backend.enable_hrtf(enable); });
-    ASSERT_TRUE(e);
-    EXPECT_STREQ(e->what(), "ENabling HRTF back wide is not available with the OpenAL backend");
+    EXPECT_EQ(error_text<dazuz::BackActionNotSupported>([&] { backend.enable_hrtf(enable); }),
+              "ENabling HRTF back wide is not available with the OpenAL backend");
   }
   backend.initialize();
   EXPECT_FALSE(backend.is_hrtf_compatible());
@@ -190,9 +174,7 @@ TEST_F(AudioDataLookup, OnDiskTheExtensionDecides) {
     SCOPED_TRACE(with_pack);
     if (with_pack) register_pack({{"other", "x"}});
     else dazuz::reset_global_resource_file();
-    auto e = caught<dazuz::InvalidValue>([&] { oa::_get_audio_data(mp3); });
-    ASSERT_TRUE(e);
-    EXPECT_STREQ(e->what(), "unsupported audio file type");
+    EXPECT_EQ(error_text<dazuz::InvalidValue>([&] { oa::_get_audio_data(mp3); }), "unsupported audio file type");
   }
   // Without a pack a missing file is the loader's business.
   EXPECT_THROW(oa::_get_audio_data(dir / "missing.ogg"), dazuz::FileNotFound);

@@ -47,12 +47,7 @@ TEST(LoadFile, PicksTheLoaderByTheLastExtensionOfTheFinalComponent) {
     SCOPED_TRACE(c.name);
     const std::string path = dir / c.name;
     if (c.expect == Unsupported) {
-      try {
-        oa::load_file(path);
-        ADD_FAILURE() << "no error";
-      } catch (const dazuz::InvalidValue& e) {
-        EXPECT_STREQ(e.what(), "unsupported audio file type");
-      }
+      EXPECT_EQ(error_text<dazuz::InvalidValue>([&] { oa::load_file(path); }), "unsupported audio file type");
       continue;
     }
     dir.write(c.name, ogg_bytes);

@@ -139,12 +139,7 @@ TEST_F(SoundStates, LoadHandsBackTheSoundsOwnSource) {
   EXPECT_EQ(own->pending(), 1u);
   EXPECT_EQ(s.soundfile, dir / "nowhere.wav");
 
-  try {
-    s.load("");
-    ADD_FAILURE() << "no error";
-  } catch (const dazuz::InvalidValue& e) {
-    EXPECT_STREQ(e.what(), "No audio data provided");
-  }
+  EXPECT_EQ(error_text<dazuz::InvalidValue>([&] { s.load(""); }), "No audio data provided");
   EXPECT_EQ(s.soundfile, dir / "nowhere.wav");
 }
 
@@ -165,12 +160,7 @@ TEST_F(SoundStates, WorldFailuresBecomeSoundNotPlaying) {
   alDeleteSources(1, &name);
   const std::string expected = "Sound " + s.source->text() + " is no longer playing.";
   for (auto op : {&oa::Sound::stop, &oa::Sound::pause, &oa::Sound::resume}) {
-    try {
-      (s.*op)();
-      ADD_FAILURE() << "no error";
-    } catch (const oa::SoundNotPlayingError& e) {
-      EXPECT_EQ(e.what(), expected);
-    }
+    EXPECT_EQ(error_text<oa::SoundNotPlayingError>([&] { (s.*op)(); }), expected);
   }
   // A value-error kind, as BackActionNotSupported.
   EXPECT_THROW(s.stop(), std::invalid_argument);

@@ -230,12 +230,8 @@ TEST_F(Pool, StopActsOnAnySourceOfTheWorld) {
   auto s = pool->play_1d(tone, 1);
   ALuint name = s->al_name();
   alDeleteSources(1, &name);
-  try {
-    pool->stop(*s);
-    ADD_FAILURE() << "no error";
-  } catch (const oa::SoundNotPlayingError& e) {
-    EXPECT_EQ(e.what(), "Sound " + s->text() + " is no longer playing.");
-  }
+  EXPECT_EQ(error_text<oa::SoundNotPlayingError>([&] { pool->stop(*s); }),
+            "Sound " + s->text() + " is no longer playing.");
 }
 
 TEST_F(Pool, ChoosesAnHrtfTheDeviceOffers) {
