@@ -124,24 +124,16 @@ void BM_SerialDecryptAndInflate(benchmark::State& state) {
   report(state);
 }
 
-// The two decryptions alone, on the same entries.
-void BM_DecryptSerial(benchmark::State& state) {
+// The two decryptions alone, on the same entries: EVP's serial path (0) and
+// the batched one (1).
+void BM_Decrypt(benchmark::State& state) {
   const Fixture& f = fixture();
   const std::string aes_key = platform::crypto::sha256(kKey);
+  const auto decrypt = state.range(0) == 0 ? platform::crypto::aes256_cfb8_decrypt_serial
+                                           : platform::crypto::aes256_cfb8_decrypt;
   for (auto _ : state)
     for (const std::string& s : f.stored)
-      benchmark::DoNotOptimize(platform::crypto::aes256_cfb8_decrypt_serial(
-          aes_key, std::string_view(s).substr(0, 16), std::string_view(s).substr(16)));
-  report(state);
-}
-
-void BM_DecryptBatched(benchmark::State& state) {
-  const Fixture& f = fixture();
-  const std::string aes_key = platform::crypto::sha256(kKey);
-  for (auto _ : state)
-    for (const std::string& s : f.stored)
-      benchmark::DoNotOptimize(platform::crypto::aes256_cfb8_decrypt(
-          aes_key, std::string_view(s).substr(0, 16), std::string_view(s).substr(16)));
+      benchmark::DoNotOptimize(decrypt(aes_key, std::string_view(s).substr(0, 16), std::string_view(s).substr(16)));
   report(state);
 }
 
@@ -149,5 +141,4 @@ void BM_DecryptBatched(benchmark::State& state) {
 
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SerialDecryptAndInflate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecryptSerial)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecryptBatched)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Decrypt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -28,7 +28,7 @@ using Coords = std::array<double, 3>;
 // A point in 3-space: positive x is right, positive y forward, positive z up.
 class Vector {
  public:
-  Vector(double x = 0.0, double y = 0.0, double z = 0.0) : x(x), y(y), z(z) {}
+  explicit Vector(double x = 0.0, double y = 0.0, double z = 0.0) : x(x), y(y), z(z) {}
 
   double x;
   double y;
