@@ -74,8 +74,8 @@ void reset_state();
 
 // Starts the windowing library and the chosen back-end, then sets running.
 // Refuses an unknown kind with AudioBackendException before anything
-// changes; FMOD is refused with
-// "FMOD backend not implemented yet." after the windowing library started.
+// changes; FMOD is refused with "FMOD backend not implemented yet." after
+// the windowing library started.
 // A back-end's own failure reaches the caller unchanged, with
 // audio_backend_class already holding the new object.
 void initialize(int audiobackend = AudioBackend::BASS);
