@@ -92,7 +92,9 @@ AudioWorld::AudioWorld() {
 }
 
 AudioWorld::~AudioWorld() {
-  ensure_current();
+  // No throwing here: a context that cannot be made current leaves its
+  // sources to the context's own destruction.
+  if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
   for (auto& source : sources_) free_source(*source);
   sources_.clear();
   if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
