@@ -1,9 +1,11 @@
 #include "dazuz/dazuz.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "dazuz/audio/bass/bass.h"
+#include "dazuz/audio/openal/openal.h"
 #include "platform/system.h"
 
 namespace dazuz {
@@ -38,6 +40,12 @@ std::string program_folder() {
 }
 
 bool on_windows() { return platform::platform_name() == "Windows"; }
+
+void append_to_path(const std::string& text) {
+  const char* path = std::getenv("PATH");
+  std::string value = (path ? path : "") + text;
+  setenv("PATH", value.c_str(), 1);
+}
 
 bool held(const KeyboardSnapshot& snapshot, int key_code) {
   return snapshot.held(windowing().scancode_from_key(key_code));
@@ -82,10 +90,15 @@ void initialize(int audiobackend) {
       audiobackend != AudioBackend::FMOD) {
     throw AudioBackendException("Unknown audio backend " + std::to_string(audiobackend) + ".");
   }
-  if (audiobackend == AudioBackend::OPENAL) {
-    throw AudioBackendException("OpenAL backend not available yet.");
-  }
   windowing().init();
+  if (audiobackend == AudioBackend::OPENAL) {
+    // OpenAL Soft is linked by name here; only a Windows build looks for the
+    // library in the engine's own folder.
+    if (on_windows()) append_to_path(";" + openal_dll_path());
+    audio_backend_class = std::make_unique<audio::openal::OpenALAudioBackend>();
+    audio_backend_class->initialize();
+    audio_backend = &audio::openal::package();
+  }
   if (audiobackend == AudioBackend::BASS) {
     audio_backend_class = std::make_unique<audio::bass::BassAudioBackend>();
     audio_backend_class->initialize();

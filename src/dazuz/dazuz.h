@@ -81,9 +81,9 @@ void reset_state();
 // Start-up and shut-down
 
 // Starts the windowing library and the chosen back-end, then sets running.
-// Refuses an unknown kind, and OpenAL (not available in this build), with
-// AudioBackendException before anything changes; FMOD is refused with
-// "FMOD backend not implemented yet." after the windowing library started.
+// Refuses an unknown kind with AudioBackendException before anything
+// changes; FMOD is refused with "FMOD backend not implemented yet." after
+// the windowing library started.
 // A back-end's own failure reaches the caller unchanged, with
 // audio_backend_class already holding the new object.
 void initialize(int audiobackend = AudioBackend::BASS);

@@ -67,7 +67,6 @@ TEST(Initialize, RefusedKindsLeaveTheEngineAsItWas) {
   };
   const Case cases[] = {
       {AudioBackend::FMOD, "FMOD backend not implemented yet.", 1},
-      {AudioBackend::OPENAL, "OpenAL backend not available yet.", 0},
       {-1, "Unknown audio backend -1.", 0},
       {3, "Unknown audio backend 3.", 0},
   };
