@@ -18,6 +18,7 @@
 #include "dazuz/errors.h"
 #include "dazuz/output.h"
 #include "dazuz/packfile.h"
+#include "dazuz/ui/ui.h"
 #include "dazuz/utils/utils.h"
 #include "dazuz/version_.h"
 #include "platform/keycodes.h"

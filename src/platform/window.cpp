@@ -51,6 +51,20 @@ class SdlAdapter final : public Adapter {
     if (sdl_window_ != nullptr) SDL_SetWindowTitle(sdl_window_, caption.c_str());
   }
 
+  // Keys that type a control character carry it on their key-down, as the
+  // engine's text box expects; SDL sends no text event for them.
+  static const char* control_text(SDL_Keycode key) {
+    switch (key) {
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: return "\r";
+      case SDLK_TAB: return "\t";
+      case SDLK_BACKSPACE: return "\b";
+      case SDLK_ESCAPE: return "\x1b";
+      case SDLK_DELETE: return "\x7f";
+      default: return nullptr;
+    }
+  }
+
   std::vector<Event> fetch_events() override {
     std::vector<Event> events;
     SDL_PumpEvents();
@@ -62,6 +76,7 @@ class SdlAdapter final : public Adapter {
         out.key = e.key.keysym.sym;
         out.mod = e.key.keysym.mod;
         out.repeat = e.key.repeat != 0;
+        if (const char* text = control_text(e.key.keysym.sym); text && e.type == SDL_KEYDOWN) out.unicode = text;
       } else if (e.type == SDL_TEXTINPUT) {
         out.unicode = e.text.text;
         // SDL reports a key's text as a text event right after its key-down:
@@ -106,7 +121,8 @@ class SdlAdapter final : public Adapter {
       e.key.keysym.mod = static_cast<Uint16>(event.mod);
     }
     SDL_PushEvent(&e);
-    if (event.type == SDL_KEYDOWN && !event.unicode.empty()) {
+    const char* own = control_text(static_cast<SDL_Keycode>(event.key));
+    if (event.type == SDL_KEYDOWN && !event.unicode.empty() && !(own && event.unicode == own)) {
       // The text travels as SDL's own text event, paired again on fetch.
       SDL_Event t;
       std::memset(&t, 0, sizeof t);

@@ -67,6 +67,9 @@ wait_for "up b"
 xdotool type --delay 60 'hi'
 wait_for "text h"
 wait_for "text i"
+# Return carries its carriage return, as the text box expects.
+xdotool key Return
+wait_for "text <CR>"
 
 # Closing the window as a user would ends the program with status 0.
 "$bin/e2e_close_window" "$wid"

@@ -33,7 +33,8 @@ int main() {
   while (platform::now() < deadline) {
     for (const auto& e : dazuz::process_events()) {
       if (e.type == dazuz::KEYDOWN && e.repeat) say("repeat " + name_of(e.key));
-      if (e.type == dazuz::KEYDOWN && !e.unicode.empty()) say("text " + e.unicode);
+      if (e.type == dazuz::KEYDOWN && !e.unicode.empty())
+        say("text " + (e.unicode == "\r" ? std::string("<CR>") : e.unicode));
     }
     for (int key : watched) {
       if (dazuz::key_pressed(key)) say("pressed " + name_of(key));
