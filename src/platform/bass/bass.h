@@ -92,6 +92,89 @@ int BASS_ErrorGetCode();
 // ---------------------------------------------------------------------------
 // Streams
 //
-// (Stream creation, playback, position, attributes and length come here.)
+// A stream decodes a sound file (Ogg Vorbis, WAV, FLAC, MP3 and whatever else
+// libsndfile reads; mono or stereo) as it plays, so its decoded audio stays
+// within a fixed bound whatever the file's length. Byte positions and lengths
+// count 16-bit samples: frames x channels x 2, whatever the file holds.
+//
+// States: a new stream is stopped at its start. Play starts it (or continues
+// it where it was paused or stopped); a stream that plays to its end without
+// looping stops there, and playing it again starts from the beginning.
+//
+// On device 0 ("no sound") playing streams advance against platform::now()
+// while the output is started: every stream call first brings them up to the
+// clock, so a test that moves its manual clock decides when a sound ends.
+// Streams belong to the device: BASS_Free frees them all.
+
+// Creation flags (BASS_StreamCreateFile) and channel flags (BASS_ChannelFlags).
+inline constexpr DWORD BASS_SAMPLE_LOOP = 0x4;       // loop at the end
+inline constexpr DWORD BASS_UNICODE = 0x80000000u;   // the file name is a wchar_t string
+
+// Position and length modes: only bytes.
+inline constexpr DWORD BASS_POS_BYTE = 0;
+
+// Attributes (BASS_ChannelGetAttribute / BASS_ChannelSetAttribute), all held
+// as 32-bit floats.
+//   FREQ  the playback rate in Hz; setting 0 returns to the stream's own rate
+//         (reading then gives that rate). Played between 1 Hz and 16 x 44100 Hz.
+//   VOL   linear volume, 0 silent, 1 full; values above 1 amplify, below 0
+//         are taken as 0.
+//   PAN   balance, -1 full left, 0 centre, 1 full right; kept within -1..1.
+inline constexpr DWORD BASS_ATTRIB_FREQ = 1;
+inline constexpr DWORD BASS_ATTRIB_VOL = 2;
+inline constexpr DWORD BASS_ATTRIB_PAN = 3;
+
+// BASS_ChannelIsActive answers.
+inline constexpr DWORD BASS_ACTIVE_STOPPED = 0;
+inline constexpr DWORD BASS_ACTIVE_PLAYING = 1;
+inline constexpr DWORD BASS_ACTIVE_PAUSED = 3;
+
+// What the QWORD and DWORD answers hold on failure.
+inline constexpr QWORD BASS_QWORD_ERROR = ~QWORD{0};
+inline constexpr DWORD BASS_DWORD_ERROR = ~DWORD{0};
+
+// Creates a stream, stopped at its start.
+//   mem 0: `file` names a file (UTF-8 char string, or wchar_t string with
+//          BASS_UNICODE); `offset` bytes into it, `length` bytes long (0: to
+//          the end of the file).
+//   mem non-zero: `file` points at `length` bytes of a whole sound file in
+//          memory, from `offset`. The memory is read as the stream plays: the
+//          caller keeps it alive and unchanged until the stream is freed.
+// Flags: BASS_SAMPLE_LOOP, BASS_UNICODE; others are ignored. Answers the
+// handle, or 0 with BASS_ERROR_INIT (no device), BASS_ERROR_ILLPARAM,
+// BASS_ERROR_FILEOPEN, BASS_ERROR_FILEFORM (not a sound file, or damaged) or
+// BASS_ERROR_FORMAT (more than two channels, or too long to play).
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
+
+// Stops and frees the stream; its handle is then no longer valid.
+BOOL BASS_StreamFree(HSTREAM handle);
+
+// Starts the stream, or continues it from where it was paused or stopped;
+// `restart` non-zero starts from the beginning. Answers 1 when it is already
+// playing. Fails with BASS_ERROR_START while the output is stopped.
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
+// Pauses a playing stream; BASS_ERROR_NOPLAY when it is not playing.
+BOOL BASS_ChannelPause(DWORD handle);
+// Stops the stream where it is (the position is kept).
+BOOL BASS_ChannelStop(DWORD handle);
+// BASS_ACTIVE_STOPPED, _PLAYING or _PAUSED (STOPPED for an invalid handle,
+// with the error code set).
+DWORD BASS_ChannelIsActive(DWORD handle);
+
+// The play position in bytes, or BASS_QWORD_ERROR.
+QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode);
+// Moves the play position (rounded down to a whole frame); a position beyond
+// the length fails with BASS_ERROR_POSITION.
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode);
+// The decoded length in bytes, or BASS_QWORD_ERROR.
+QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode);
+
+// Changes the flags in `mask` to their values in `flags` (only
+// BASS_SAMPLE_LOOP can change); answers the flags now set, or BASS_DWORD_ERROR.
+DWORD BASS_ChannelFlags(DWORD handle, DWORD flags, DWORD mask);
+
+BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value);
+// A value that is not a number, or a negative rate, fails with BASS_ERROR_ILLPARAM.
+BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value);
 
 }  // namespace platform::bass

@@ -213,6 +213,8 @@ int BASS_GetDevice() {
 
 int BASS_ErrorGetCode() { return last_error; }
 
+void set_error_code(int code) { last_error = code; }
+
 namespace testing {
 
 void fail_next(Call call, int code) {

@@ -1,5 +1,6 @@
 #include "platform/speech/selector.h"
 
+#include "platform/speech/espeak_output.h"
 #include "platform/speech/speech_log.h"
 #include "platform/speech/speechd.h"
 
@@ -9,7 +10,8 @@ namespace {
 // The order in which outputs are asked. A further output (a synthesiser that
 // needs no daemon) goes last.
 OutputList default_outputs() {
-  return {std::make_shared<SpeechLog>(), std::make_shared<SpeechDispatcher>()};
+  return {std::make_shared<SpeechLog>(), std::make_shared<SpeechDispatcher>(),
+          std::make_shared<EspeakOutput>()};
 }
 
 std::optional<OutputList>& slot() {

@@ -1,0 +1,80 @@
+#include "platform/speech/espeak_output.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <mutex>
+
+#include "platform/bass/bass.h"
+#include "platform/bass/sound_file.h"
+
+namespace platform::speech {
+namespace {
+
+namespace pb = platform::bass;
+
+int espeak_sample_rate = 0;  // 0: not started, -1: failed
+
+int collect(short* wav, int count, espeak_EVENT* events) {
+  auto* out = static_cast<std::vector<std::int16_t>*>(events ? events->user_data : nullptr);
+  if (out && wav && count > 0) out->insert(out->end(), wav, wav + count);
+  return 0;
+}
+
+}  // namespace
+
+bool espeak_ready() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    espeak_sample_rate = rate > 0 ? rate : -1;
+    if (rate > 0) espeak_SetVoiceByName("en");
+  });
+  return espeak_sample_rate > 0;
+}
+
+int espeak_rate() { return espeak_ready() ? espeak_sample_rate : 0; }
+
+std::vector<std::int16_t> espeak_synthesise(const std::string& text) {
+  std::vector<std::int16_t> samples;
+  if (text.empty() || !espeak_ready()) return samples;
+  // The callback is process-wide: set it for every synthesis, in case another
+  // user of espeak-ng set its own.
+  espeak_SetSynthCallback(collect);
+  espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
+  return samples;
+}
+
+EspeakOutput::~EspeakOutput() { release(); }
+
+bool EspeakOutput::is_active() { return pb::BASS_GetDevice() != -1 && espeak_ready(); }
+
+void EspeakOutput::release() {
+  if (stream_ != 0) pb::BASS_StreamFree(stream_);  // fails harmlessly when the device went first
+  stream_ = 0;
+}
+
+void EspeakOutput::speak(const std::string& text, bool interrupt) {
+  std::vector<std::int16_t> pcm;
+  if (!interrupt && stream_ != 0 && pb::BASS_ChannelIsActive(stream_) == pb::BASS_ACTIVE_PLAYING) {
+    // Queue after what is still to be said: the rest of it, then the new text.
+    pb::QWORD said = pb::BASS_ChannelGetPosition(stream_, pb::BASS_POS_BYTE) / 2;
+    if (said < pcm_.size()) pcm.assign(pcm_.begin() + static_cast<std::ptrdiff_t>(said), pcm_.end());
+  }
+  std::vector<std::int16_t> added = espeak_synthesise(text);
+  pcm.insert(pcm.end(), added.begin(), added.end());
+  if (!interrupt && added.empty()) return;  // nothing to add: let the speech go on
+  release();
+  pcm_ = std::move(pcm);
+  if (pcm_.empty()) return;
+  file_ = pb::encode_sound_file(pcm_, 1, espeak_rate(), pb::SoundFileFormat::Wav16);
+  if (file_.empty()) return;
+  stream_ = pb::BASS_StreamCreateFile(1, file_.data(), 0, file_.size(), 0);
+  if (stream_ != 0) pb::BASS_ChannelPlay(stream_, 0);
+}
+
+void EspeakOutput::silence() {
+  release();
+  pcm_.clear();
+}
+
+}  // namespace platform::speech

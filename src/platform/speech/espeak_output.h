@@ -1,0 +1,51 @@
+// Speech through espeak-ng, played by our own audio layer: the synthesiser
+// that needs no daemon, asked after the screen readers' channel. Text is
+// synthesised on the calling thread (espeak-ng's synchronous mode, 22050 Hz
+// mono) and played as a stream from memory, so speaking returns while the
+// speech is heard. Needs an initialised audio device (platform/bass).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/speech/selector.h"
+
+namespace platform::speech {
+
+// Starts espeak-ng once for the process (synchronous synthesis; a missing
+// voice data folder is reported, never ends the process). True when ready.
+bool espeak_ready();
+// The sample rate espeak-ng synthesises at (22050), 0 when it is not ready.
+int espeak_rate();
+// The text (UTF-8) as 16-bit mono samples at espeak_rate(); empty when
+// espeak-ng is not ready or the text makes no sound.
+std::vector<std::int16_t> espeak_synthesise(const std::string& text);
+
+class EspeakOutput final : public Output {
+ public:
+  EspeakOutput() = default;
+  ~EspeakOutput() override;
+  EspeakOutput(const EspeakOutput&) = delete;
+  EspeakOutput& operator=(const EspeakOutput&) = delete;
+
+  std::string name() const override { return "espeak-ng"; }
+  // espeak-ng is ready and an audio device is initialised.
+  bool is_active() override;
+  // Without `interrupt` the text follows what is still being said; with it,
+  // what is being said stops first.
+  void speak(const std::string& text, bool interrupt) override;
+  void silence() override;
+
+  // The stream now playing or last played (0: none), for tests.
+  std::uint32_t stream() const { return stream_; }
+
+ private:
+  void release();
+
+  std::uint32_t stream_ = 0;
+  std::string file_;                // the WAV bytes the stream plays
+  std::vector<std::int16_t> pcm_;  // the same as samples, for queueing
+};
+
+}  // namespace platform::speech
