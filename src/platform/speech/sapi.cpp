@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform::speech::sapi {
+#include "platform/speech/sapi_espeak.h"
 
-// The espeak-ng platform (sapi_espeak.cpp).
-std::shared_ptr<Platform> make_espeak_platform();
+namespace platform::speech::sapi {
 
 namespace {
 
