@@ -1,17 +1,23 @@
 // Stand-ins for the two system voices' platforms, recording every call in
 // one log: a SAPI-like platform and the macOS synthesiser with its launcher.
 // Installed for the life of the fixture object; the real ones come back after.
+// Also the helpers that check refusals.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "dazuz/errors.h"
 #include "platform/speech/nsss.h"
 #include "platform/speech/sapi.h"
 #include "platform/system.h"
 #include "speech/NSSS.h"
+#include "speech/voice_common.h"
 
 namespace fakes {
 
@@ -173,5 +179,37 @@ struct NsssScope {
   }
   std::vector<std::string>& log() { return state->log; }
 };
+
+// The message of the error of kind E that f throws ("<no error>" when none).
+template <class E>
+std::string message_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "<no error>";
+}
+
+// One refused setting: the attribute, the value and the expected message of
+// a TypeError (type_error) or an InvalidValue.
+struct Refusal {
+  const char* attribute;
+  speech::Value value;
+  std::string message;
+  bool type_error;
+};
+
+template <class Voice>
+void expect_refusals(Voice& voice, const std::vector<Refusal>& cases) {
+  for (const auto& c : cases) {
+    const auto call = [&] { voice.set(c.attribute, c.value); };
+    if (c.type_error) {
+      EXPECT_EQ(message_of<dazuz::TypeError>(call), c.message);
+    } else {
+      EXPECT_EQ(message_of<dazuz::InvalidValue>(call), c.message);
+    }
+  }
+}
 
 }  // namespace fakes

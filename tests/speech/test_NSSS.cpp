@@ -11,20 +11,12 @@
 
 using speech::Value;
 using speech::NSSS::NSSS;
+using fakes::expect_refusals;
+using fakes::message_of;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
-
-template <class E>
-std::string message_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 TEST(NsssConstruct, OnlyOnDarwin) {
   fakes::NsssScope scope("AppKit", "Linux");
@@ -88,12 +80,7 @@ TEST_F(NsssTest, ChangingVoiceKeepsRateAndVolume) {
 }
 
 TEST_F(NsssTest, RefusalsChangeNothing) {
-  const struct {
-    const char* attribute;
-    Value value;
-    std::string message;
-    bool type_error;
-  } cases[] = {
+  expect_refusals(voice, {
       {"voice", std::string("alex"), "alex is not an available voice", false},
       {"voice", 1, "voice must be of type \"string\"", true},
       {"rate", 49.9, "rate value must be in range 50--600", false},
@@ -103,14 +90,7 @@ TEST_F(NsssTest, RefusalsChangeNothing) {
       {"volume", 100.5, "volume value must be in range 0--100", false},
       {"volume", std::string("5"), "volume must be either an integer or floating point number", true},
       {"Pitch", 1, "\"pitch\" not a recognized attribute", false},
-  };
-  for (const auto& c : cases) {
-    if (c.type_error) {
-      EXPECT_EQ(message_of<dazuz::TypeError>([&] { voice.set(c.attribute, c.value); }), c.message);
-    } else {
-      EXPECT_EQ(message_of<dazuz::InvalidValue>([&] { voice.set(c.attribute, c.value); }), c.message);
-    }
-  }
+  });
   EXPECT_THAT(scope.log(), IsEmpty());
   EXPECT_EQ(message_of<dazuz::InvalidValue>([&] { voice.get("pitch"); }), "\"pitch\" not a recognized attribute");
 }

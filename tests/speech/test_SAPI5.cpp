@@ -9,6 +9,8 @@
 
 using speech::Value;
 using speech::SAPI5::SAPI5;
+using fakes::expect_refusals;
+using fakes::message_of;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -22,16 +24,6 @@ class Sapi5Test : public testing::Test {
   void SetUp() override { scope.log().clear(); }
   std::vector<std::string>& log() { return scope.log(); }
 };
-
-template <class E>
-std::string message_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 TEST(Sapi5Construct, StartsSilentOnTheLayerAndRefusesSystemsWithoutIt) {
   {
@@ -99,12 +91,7 @@ TEST_F(Sapi5Test, RefusedValuesChangeNothing) {
   scope.state->volume = 70;
   voice.set("pitch", 5);
   log().clear();
-  const struct {
-    const char* attribute;
-    Value value;
-    std::string message;
-    bool type_error;
-  } cases[] = {
+  expect_refusals(voice, {
       {"rate", 49.9, "rate value must be in range 50--450", false},
       {"rate", 450.1, "rate value must be in range 50--450", false},
       {"rate", std::string("150"), "rate must be either an integer or floating point number", true},
@@ -117,14 +104,7 @@ TEST_F(Sapi5Test, RefusedValuesChangeNothing) {
       {"voice", 3, "voice must be of type \"string\"", true},
       {"voice", std::string("Nobody"), "Voice \"Nobody\" not available", false},
       {"Speed", 1, "\"speed\" not a recognized attribute", false},
-  };
-  for (const auto& c : cases) {
-    if (c.type_error) {
-      EXPECT_EQ(message_of<dazuz::TypeError>([&] { voice.set(c.attribute, c.value); }), c.message);
-    } else {
-      EXPECT_EQ(message_of<dazuz::InvalidValue>([&] { voice.set(c.attribute, c.value); }), c.message);
-    }
-  }
+  });
   EXPECT_THAT(log(), IsEmpty());
   EXPECT_EQ(scope.state->rate, 3);
   EXPECT_EQ(scope.state->volume, 70);
