@@ -46,11 +46,7 @@ void BassAudioBackend::enable_hrtf(bool) {
   throw BackActionNotSupported("Enabling HRTF is not available with the Bass backend");
 }
 
-std::unique_ptr<audio::AnySound> make_sound() {
-  // Once sound.h defines the BASS Sound, this is:
-  //   return std::make_unique<audio::ErasedSound<Sound>>();
-  throw RuntimeError("The BASS sound is not available in this build");
-}
+std::unique_ptr<audio::AnySound> make_sound() { return std::make_unique<audio::ErasedSound<Sound>>(); }
 
 const audio::BackendPackage& package() {
   static constexpr audio::BackendPackage bass_package{"bass", &make_sound};

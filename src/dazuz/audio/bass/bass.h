@@ -54,3 +54,7 @@ std::unique_ptr<audio::AnySound> make_sound();
 const audio::BackendPackage& package();
 
 }  // namespace dazuz::audio::bass
+
+// The package gathers the sound, the positioning functions and the pool.
+#include "dazuz/audio/bass/sound.h"
+#include "dazuz/audio/bass/soundpool.h"
