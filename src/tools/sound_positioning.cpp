@@ -1,55 +1,48 @@
 #include "tools/sound_positioning.h"
 
-#include <cmath>
+#include "dazuz/audio/bass/sound_positioning.h"
 
 namespace tools {
 
-Placement compute_position(double listener_x, double listener_y, double listener_z, double source_x,
-                           double source_y, double source_z, double theta, double pan_step,
-                           double volume_step, double behind_pitch_decrease, double start_pan,
-                           double start_volume, double start_pitch) {
-  double pan = start_pan;
-  double volume = start_volume;
-  double pitch = start_pitch;
-  const double pitch_loss = std::fabs(behind_pitch_decrease);
+namespace engine = dazuz::audio::bass::sound_positioning;
 
-  if (theta > 0.0) {
-    const double dx = source_x - listener_x;
-    const double dy = source_y - listener_y;
-    source_x = std::cos(theta) * dx - std::sin(theta) * dy + listener_x;
-    source_y = std::sin(theta) * dx + std::cos(theta) * dy + listener_y;
-  }
+void position_sound_custom_1d(Sound& handle, double listener_x, double source_x, double pan_step,
+                              double volume_step, double start_pan, double start_volume) {
+  engine::position_sound_custom_1d(handle, listener_x, source_x, pan_step, volume_step, start_pan, start_volume);
+}
 
-  if (source_x < listener_x) {
-    const double delta = listener_x - source_x;
-    pan -= delta * pan_step;
-    volume -= delta * volume_step;
-  }
-  if (source_x > listener_x) {
-    const double delta = source_x - listener_x;
-    pan += delta * pan_step;
-    volume -= delta * volume_step;
-  }
+void position_sound_1d(Sound& handle, double listener_x, double source_x, double pan_step, double volume_step) {
+  engine::position_sound_1d(handle, listener_x, source_x, pan_step, volume_step);
+}
 
-  if (source_y < listener_y) {
-    pitch -= pitch_loss;
-    volume -= (listener_y - source_y) * volume_step;
-  } else if (source_y > listener_y) {
-    volume -= (source_y - listener_y) * volume_step;
-  }
+void position_sound_custom_2d(Sound& handle, double listener_x, double listener_y, double source_x,
+                              double source_y, double theta, double pan_step, double volume_step,
+                              double behind_pitch_decrease, double start_pan, double start_volume,
+                              double start_pitch) {
+  engine::position_sound_custom_2d(handle, listener_x, listener_y, source_x, source_y, theta, pan_step,
+                                   volume_step, behind_pitch_decrease, start_pan, start_volume, start_pitch);
+}
 
-  if (source_z < listener_z) {
-    pitch -= pitch_loss;
-    volume -= (listener_z - source_z) * volume_step;
-  } else if (source_z > listener_z) {
-    volume -= (source_z - listener_z) * volume_step;
-  }
+void position_sound_2d(Sound& handle, double listener_x, double listener_y, double source_x, double source_y,
+                       double theta, double pan_step, double volume_step, double behind_pitch_decrease) {
+  engine::position_sound_2d(handle, listener_x, listener_y, source_x, source_y, theta, pan_step, volume_step,
+                            behind_pitch_decrease);
+}
 
-  if (pan < -100) pan = -100;
-  if (pan > 100) pan = 100;
-  if (volume < -100) volume = -100;
-  if (pitch < 0) pitch = 0;
-  return {pan, volume, pitch};
+void position_sound_custom_3d(Sound& handle, double listener_x, double listener_y, double listener_z,
+                              double source_x, double source_y, double source_z, double theta, double pan_step,
+                              double volume_step, double behind_pitch_decrease, double start_pan,
+                              double start_volume, double start_pitch) {
+  engine::position_sound_custom_3d(handle, listener_x, listener_y, listener_z, source_x, source_y, source_z,
+                                   theta, pan_step, volume_step, behind_pitch_decrease, start_pan, start_volume,
+                                   start_pitch);
+}
+
+void position_sound_3d(Sound& handle, double listener_x, double listener_y, double listener_z, double source_x,
+                       double source_y, double source_z, double theta, double pan_step, double volume_step,
+                       double behind_pitch_decrease) {
+  engine::position_sound_3d(handle, listener_x, listener_y, listener_z, source_x, source_y, source_z, theta,
+                            pan_step, volume_step, behind_pitch_decrease);
 }
 
 }  // namespace tools
