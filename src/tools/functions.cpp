@@ -16,9 +16,10 @@
 #include "platform/desktop.h"
 #include "platform/system.h"
 #include "tools/boxes.h"
-#include "tools/utf8.h"
+#include "platform/utf8.h"
 
 namespace tools {
+namespace utf8 = platform::utf8;
 
 // ---------------------------------------------------------------------------
 // Boxes and desktop helpers

@@ -10,9 +10,10 @@
 
 #include "tools/data.h"
 #include "tools/dirfile.h"
-#include "tools/utf8.h"
+#include "platform/utf8.h"
 
 namespace tools {
+namespace utf8 = platform::utf8;
 
 // ---------------------------------------------------------------------------
 // The map

@@ -5,22 +5,15 @@
 
 #include "dazuz/dazuz.h"
 #include "dazuz/errors.h"
-#include "platform/bass/wide_text.h"
 #include "platform/clock.h"
+#include "platform/utf8.h"
 
 namespace dazuz::ui::virtualinput {
 namespace {
 
-// UTF-8 to code points and back (malformed bytes become U+FFFD), through
-// the platform's codec, whose wide characters are UTF-32 here.
-std::u32string decode(std::string_view bytes) {
-  const std::wstring wide = platform::bass::wide_from_utf8(std::string(bytes));
-  return std::u32string(wide.begin(), wide.end());
-}
-
-std::string encode(std::u32string_view text) {
-  return platform::bass::utf8_from_wide(std::wstring(text.begin(), text.end()));
-}
+// UTF-8 to code points and back (malformed bytes become U+FFFD).
+using platform::utf8::decode;
+using platform::utf8::encode;
 
 // The printable ASCII characters in the order of the construction whitelist:
 // digits, lower and upper letters, punctuation, then the six whitespace

@@ -1,6 +1,6 @@
-#include "tools/utf8.h"
+#include "platform/utf8.h"
 
-namespace tools::utf8 {
+namespace platform::utf8 {
 namespace {
 
 // Length of the well-formed sequence at s[i], and its code point; 0 when the
@@ -89,4 +89,4 @@ std::string encode(std::u32string_view text) {
   return out;
 }
 
-}  // namespace tools::utf8
+}  // namespace platform::utf8

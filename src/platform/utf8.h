@@ -1,11 +1,11 @@
-// UTF-8 checks and conversions shared by the tools: the text helpers count
+// UTF-8 checks and conversions shared by the whole program: text helpers count
 // characters (code points), the save-data reader refuses malformed text.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace tools::utf8 {
+namespace platform::utf8 {
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF).
@@ -24,4 +24,4 @@ constexpr bool is_scalar(long long c) {
   return c >= 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
 
-}  // namespace tools::utf8
+}  // namespace platform::utf8
