@@ -57,6 +57,12 @@ class FileNotFound : public OSError {
   explicit FileNotFound(const std::string& what = "") : OSError(what) {}
 };
 
+// A platform component (a system library or service layer) cannot be loaded.
+class ImportError : public Error {
+ public:
+  explicit ImportError(const std::string& what = "") : Error(what) {}
+};
+
 // A binary structure that ends early or holds a field that cannot be read.
 class FormatError : public Error {
  public:

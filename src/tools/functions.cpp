@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "dazuz/dazuz.h"
 #include "dazuz/errors.h"
 #include "dazuz/utils/number_to_words.h"
+#include "dazuz/utils/timer.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/system.h"
@@ -357,6 +359,25 @@ std::string number_to_hex_string(long long number) {
     magnitude >>= 4;
   } while (magnitude != 0);
   return (number < 0 ? "-0x" : "0x") + digits;
+}
+
+// ---------------------------------------------------------------------------
+// Fade-out
+// ---------------------------------------------------------------------------
+
+void fade_sound(dazuz::audio::bass::Sound& handle, double time_per_fade) {
+  constexpr int kSilence = -100;
+  dazuz::utils::timer::Timer timer;
+  // Without a stream the volume never moves; below -100 dB it is already out.
+  while (handle.is_active() && handle.volume() > kSilence) {
+    dazuz::process_events();
+    if (timer.elapsed() >= time_per_fade) {
+      timer.restart();
+      handle.volume(handle.volume() - 1);
+    }
+  }
+  handle.stop();
+  handle.close();
 }
 
 }  // namespace tools

@@ -1,11 +1,13 @@
 // The tools' general functions: message and input boxes and desktop helpers,
-// then text and number conversions. Texts are UTF-8; lengths, counts and
+// then text and number conversions, then the fade-out of a sound. Texts are UTF-8; lengths, counts and
 // positions are in characters (code points), positions from 0.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "dazuz/audio/bass/sound.h"
 
 namespace tools {
 
@@ -90,5 +92,15 @@ std::string ascii_to_character(long long code);
 long long character_to_ascii(const std::string& character);
 // "0xff", "-0x1", "0x0".
 std::string number_to_hex_string(long long number);
+
+// ---------------------------------------------------------------------------
+// Fade-out
+// ---------------------------------------------------------------------------
+
+// Lowers the volume 1 dB every time_per_fade ms down to -100 dB, pumping the
+// engine's events on every pass without sleeping, then stops the sound and
+// frees its stream. Returns at once (stopping and freeing) when the sound
+// holds no stream or is already at -100 dB or below.
+void fade_sound(dazuz::audio::bass::Sound& handle, double time_per_fade);
 
 }  // namespace tools

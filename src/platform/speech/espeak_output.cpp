@@ -34,9 +34,19 @@ bool espeak_ready() {
 
 int espeak_rate() { return espeak_ready() ? espeak_sample_rate : 0; }
 
-std::vector<std::int16_t> espeak_synthesise(const std::string& text) {
+std::vector<std::int16_t> espeak_synthesise(const std::string& text, const EspeakSettings& settings) {
   std::vector<std::int16_t> samples;
   if (text.empty() || !espeak_ready()) return samples;
+  // espeak-ng keeps one voice and one set of parameters for the process:
+  // apply ours when they differ from what the last synthesis used.
+  static EspeakSettings applied;
+  // A change of voice may reset the parameters: set them all again then.
+  const bool new_voice = settings.voice != applied.voice;
+  if (new_voice) espeak_SetVoiceByName(settings.voice.c_str());
+  if (new_voice || settings.rate != applied.rate) espeak_SetParameter(espeakRATE, settings.rate, 0);
+  if (new_voice || settings.pitch != applied.pitch) espeak_SetParameter(espeakPITCH, settings.pitch, 0);
+  if (new_voice || settings.volume != applied.volume) espeak_SetParameter(espeakVOLUME, settings.volume, 0);
+  applied = settings;
   // The callback is process-wide: set it for every synthesis, in case another
   // user of espeak-ng set its own.
   espeak_SetSynthCallback(collect);
@@ -60,7 +70,7 @@ void EspeakOutput::speak(const std::string& text, bool interrupt) {
     pb::QWORD said = pb::BASS_ChannelGetPosition(stream_, pb::BASS_POS_BYTE) / 2;
     if (said < pcm_.size()) pcm.assign(pcm_.begin() + static_cast<std::ptrdiff_t>(said), pcm_.end());
   }
-  std::vector<std::int16_t> added = espeak_synthesise(text);
+  std::vector<std::int16_t> added = espeak_synthesise(text, settings);
   pcm.insert(pcm.end(), added.begin(), added.end());
   if (!interrupt && added.empty()) return;  // nothing to add: let the speech go on
   release();

@@ -18,13 +18,22 @@ namespace platform::speech {
 bool espeak_ready();
 // The sample rate espeak-ng synthesises at (22050), 0 when it is not ready.
 int espeak_rate();
-// The text (UTF-8) as 16-bit mono samples at espeak_rate(); empty when
-// espeak-ng is not ready or the text makes no sound.
-std::vector<std::int16_t> espeak_synthesise(const std::string& text);
+// What a synthesis speaks with: an espeak-ng voice (name or identifier) and
+// its parameters. The defaults are the speech output's own.
+struct EspeakSettings {
+  std::string voice = "en";
+  int rate = 175;    // words per minute, 80 to 450
+  int pitch = 50;    // 0 to 100
+  int volume = 100;  // 0 to 200, 100 normal
+  bool operator==(const EspeakSettings&) const = default;
+};
+// The text (UTF-8, plain: no mark-up is read) as 16-bit mono samples at
+// espeak_rate(); empty when espeak-ng is not ready or the text makes no sound.
+std::vector<std::int16_t> espeak_synthesise(const std::string& text, const EspeakSettings& settings = {});
 
 class EspeakOutput final : public Output {
  public:
-  EspeakOutput() = default;
+  explicit EspeakOutput(EspeakSettings settings = {}) : settings(std::move(settings)) {}
   ~EspeakOutput() override;
   EspeakOutput(const EspeakOutput&) = delete;
   EspeakOutput& operator=(const EspeakOutput&) = delete;
@@ -39,6 +48,9 @@ class EspeakOutput final : public Output {
 
   // The stream now playing or last played (0: none), for tests.
   std::uint32_t stream() const { return stream_; }
+
+  // What the next texts are spoken with.
+  EspeakSettings settings;
 
  private:
   void release();

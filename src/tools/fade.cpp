@@ -1,0 +1,41 @@
+#include "tools/fade.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dazuz/audio/bass/bass.h"
+#include "dazuz/dazuz.h"
+
+namespace tools::fade {
+
+bool fade_sound(Sound& sound_to_fade, double dest_volume, double time_per_fade, bool sleep_after) {
+  if (dazuz::audio_backend != &dazuz::audio::bass::package()) return false;
+  // A sound with no stream would never reach any volume.
+  if (!sound_to_fade.is_active()) return false;
+  // The volume moves in whole decibels and never above 0: a destination
+  // beyond that would never be reached.
+  const int target = static_cast<int>(std::nearbyint(std::min(dest_volume, 0.0)));
+  while (sound_to_fade.volume() != target) {
+    dazuz::process_events();
+    if (sound_to_fade.volume() < target) sound_to_fade.volume(sound_to_fade.volume() + 1);
+    if (sound_to_fade.volume() > target) sound_to_fade.volume(sound_to_fade.volume() - 1);
+    if (sleep_after) platform::sleep(time_per_fade / 1000.0);
+  }
+  return true;
+}
+
+void bend_sound(Sound& snd, double waittime, double step, bool force) {
+  double pitch = 100;
+  if (force) snd.play();
+  // The layer plays no slower than 1 Hz, and takes a rate of 0 as "the
+  // stream's own": the bend ends at 1 Hz instead of jumping back up.
+  const double lowest = 100.0 / snd.freq;
+  while (pitch > 0 && step > 0) {
+    pitch -= step;
+    snd.pitch(std::max(pitch, lowest));
+    platform::sleep(waittime / 1000.0);
+  }
+  snd.stop();
+}
+
+}  // namespace tools::fade

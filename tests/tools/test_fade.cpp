@@ -1,0 +1,163 @@
+// Fades and the pitch bend on real sounds of the audio layer's silent device,
+// with the test's manual clock: sleeps advance it, pumps are counted by the
+// scripted window.
+#include "tools/fade.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "dazuz/audio/bass/soundpool.h"
+#include "dazuz/audio/bass/sound_fixture.h"
+#include "dazuz/dazuz.h"
+#include "tools/functions.h"
+#include "tools/sound_pool.h"
+
+using tools::fade::Sound;
+
+namespace {
+
+class Fade : public soundtest::SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    register_pack({{"a.wav", soundtest::tone(5)}});
+    ASSERT_TRUE(sound.load("a.wav"));
+    sound.play();
+  }
+  int pumps() const { return engine_->window().pumps; }
+  double slept_ms() const { return clock_.slept() * 1000; }
+  Sound sound;
+};
+
+TEST_F(Fade, DownToMinus40In40StepsOfTheGivenTime) {
+  EXPECT_TRUE(tools::fade::fade_sound(sound, -40, 25));
+  EXPECT_EQ(sound.volume(), -40);
+  EXPECT_EQ(pumps(), 40);
+  EXPECT_NEAR(slept_ms(), 40 * 25, 1e-6);
+  EXPECT_TRUE(sound.handle->is_playing());  // the fade neither stops nor starts it
+}
+
+TEST_F(Fade, UpwardsAndWithoutSleeping) {
+  sound.volume(-40);
+  EXPECT_TRUE(tools::fade::fade_sound(sound, 0, 25, false));
+  EXPECT_EQ(sound.volume(), 0);
+  EXPECT_EQ(pumps(), 40);
+  EXPECT_EQ(slept_ms(), 0);
+}
+
+TEST_F(Fade, AlreadyThereTakesNoStep) {
+  sound.volume(-30);
+  EXPECT_TRUE(tools::fade::fade_sound(sound, -30, 25));
+  EXPECT_EQ(pumps(), 0);
+  EXPECT_EQ(slept_ms(), 0);
+}
+
+TEST_F(Fade, UnreachableDestinationsEndAtTheNearestWholeDecibel) {
+  EXPECT_TRUE(tools::fade::fade_sound(sound, 6, 1));
+  EXPECT_EQ(sound.volume(), 0);
+  EXPECT_TRUE(tools::fade::fade_sound(sound, -2.4, 1));
+  EXPECT_EQ(sound.volume(), -2);
+}
+
+TEST_F(Fade, RefusesAtOnceWhatItCannotFade) {
+  struct Derived : Sound {};
+  Derived derived;
+  const Sound& constant = sound;
+  int number = 3;
+  Sound empty;
+  EXPECT_FALSE(tools::fade::fade_sound(derived, -40, 25));
+  EXPECT_FALSE(tools::fade::fade_sound(constant, -40, 25));
+  EXPECT_FALSE(tools::fade::fade_sound(number, -40, 25));
+  EXPECT_FALSE(tools::fade::fade_sound(empty, -40, 25));  // no stream
+  auto* backend = dazuz::audio_backend;
+  dazuz::audio_backend = nullptr;  // no back-end: no Sound of it
+  EXPECT_FALSE(tools::fade::fade_sound(sound, -40, 25));
+  dazuz::audio_backend = backend;
+  EXPECT_EQ(pumps(), 0);
+  EXPECT_EQ(slept_ms(), 0);
+  EXPECT_EQ(sound.volume(), 0);
+}
+
+TEST_F(Fade, PoolFadeFadesEveryItemsSoundThenSleepsOnce) {
+  tools::sound_pool pool;
+  const long long a = pool.play_stationary("a.wav", true);
+  const long long b = pool.play_stationary_extended("a.wav", true, 0, 0, -10, 100);
+  pool.play_stationary("missing.wav", true);  // no stream: skipped
+  tools::fade::fade_pool(pool, -40, 25);
+  EXPECT_EQ(pool.get_item(a)->handle.volume(), -40);
+  EXPECT_EQ(pool.get_item(b)->handle.volume(), -40);
+  EXPECT_EQ(pumps(), 40 + 30);
+  EXPECT_NEAR(slept_ms(), 25, 1e-6);
+  pool.destroy_all();
+}
+
+TEST_F(Fade, PoolFadeOnTheEnginesPool) {
+  dazuz::audio::bass::SoundPool ambience;
+  ambience.play_stationary("a.wav", true);
+  tools::fade::fade_pool(ambience, -40, 25);
+  EXPECT_EQ(ambience.items.at(0)->handle.volume(), -40);
+  tools::fade::fade_pool(ambience, 0, 25);
+  EXPECT_EQ(ambience.items.at(0)->handle.volume(), 0);
+  EXPECT_NEAR(slept_ms(), 50, 1e-6);
+
+  dazuz::audio::bass::SoundPool empty;
+  tools::fade::fade_pool(empty, -40, 25);  // only sleeps
+  EXPECT_NEAR(slept_ms(), 75, 1e-6);
+}
+
+TEST_F(Fade, BendSlidesThePitchDownThenStops) {
+  sound.stop();
+  tools::fade::bend_sound(sound);
+  EXPECT_NEAR(slept_ms(), 500 * 20, 1e-3);  // 500 steps of 0.2 %, every 20 ms
+  EXPECT_EQ(pumps(), 0);                    // no events meanwhile
+  EXPECT_FALSE(sound.handle->is_playing());
+  EXPECT_LT(sound.pitch(), 0.01);  // ends at the lowest rate, not back at 100
+}
+
+TEST_F(Fade, BendWithoutForceDoesNotStartTheSound) {
+  const std::string log = (dir_ / "sounds.log").string();
+  setenv("BRISVANE_SOUND_LOG", log.c_str(), 1);
+  sound.stop();
+  tools::fade::bend_sound(sound, 1, 25, false);
+  tools::fade::bend_sound(sound, 1, 25, true);
+  unsetenv("BRISVANE_SOUND_LOG");
+  std::ifstream in(log);
+  int starts = 0;
+  for (std::string line; std::getline(in, line);) ++starts;
+  EXPECT_EQ(starts, 1);  // only the forced bend played it
+  EXPECT_NEAR(slept_ms(), 8, 1e-6);
+  tools::fade::bend_sound(sound, 1, 0, false);  // a step that never ends the bend: stops at once
+  EXPECT_NEAR(slept_ms(), 8, 1e-6);
+}
+
+class FadeOut : public Fade {
+ protected:
+  void SetUp() override {
+    Fade::SetUp();
+    engine_->window().advance_on_pump(&clock_, 0.005);
+  }
+};
+
+TEST_F(FadeOut, StepsDownToSilenceThenReleases) {
+  tools::fade_sound(sound, 10);
+  EXPECT_FALSE(sound.is_active());
+  EXPECT_EQ(slept_ms(), 0);  // it never sleeps
+  EXPECT_NEAR(pumps(), 200, 2);  // one dB per 10 ms, one pump per 5 ms
+}
+
+TEST_F(FadeOut, AlreadySilentOrEmptyReleasesAtOnce) {
+  sound.volume(-100);
+  tools::fade_sound(sound, 10);
+  EXPECT_FALSE(sound.is_active());
+  Sound empty;
+  tools::fade_sound(empty, 10);
+  ASSERT_TRUE(sound.load("a.wav"));
+  sound.volume(-120);
+  tools::fade_sound(sound, 10);
+  EXPECT_FALSE(sound.is_active());
+  EXPECT_EQ(pumps(), 0);
+}
+
+}  // namespace
