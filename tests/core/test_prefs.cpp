@@ -64,6 +64,21 @@ class PrefsTest : public ::testing::Test {
     for (const auto& [key, value] : entries) store.add(key, value);
     store.save();
   }
+  // The live preferences, in load order, with ttsvoice last.
+  static Entries live() {
+    return {{"playlogo", prefs::playlogo},
+            {"mcrate", prefs::mcrate},
+            {"showruns", prefs::showruns},
+            {"firsttime", prefs::firsttime},
+            {"coins", prefs::coins},
+            {"scoreposts", prefs::scoreposts},
+            {"numberofscores", prefs::numberofscores},
+            {"name", prefs::name ? savevalue(*prefs::name) : savevalue(nullptr)},
+            {"motdhash", prefs::motdhash},
+            {"achievements", prefs::achievements},
+            {"mmv", prefs::mmv},
+            {"ttsvoice", prefs::ttsvoice}};
+  }
   Entries read_save() const {
     tools::savedata store(save_file(), platform::settings::save_key());
     EXPECT_FALSE(store.load().has_value());
@@ -100,17 +115,18 @@ TEST_F(PrefsTest, FirstStartMakesTheFolderAndKeepsTheDefaults) {
   prefs::load_prefs();
   EXPECT_TRUE(fs::is_directory(home / ".Skelvanto"));
   EXPECT_FALSE(fs::exists(save_file())) << "nothing is written before the first save";
-  EXPECT_EQ(prefs::playlogo, 1);
-  EXPECT_EQ(prefs::mcrate, 250);
-  EXPECT_EQ(prefs::showruns, 1);
-  EXPECT_EQ(prefs::firsttime, 1);
-  EXPECT_EQ(prefs::coins, 0);
-  EXPECT_EQ(prefs::scoreposts, 0);
-  EXPECT_EQ(prefs::numberofscores, 10);
-  EXPECT_EQ(prefs::name, std::optional<std::string>(""));
-  EXPECT_EQ(prefs::motdhash, "");
-  EXPECT_EQ(prefs::achievements, "");
-  EXPECT_EQ(prefs::mmv, 0);
+  EXPECT_EQ(live(), (Entries{{"playlogo", 1LL},
+                             {"mcrate", 250LL},
+                             {"showruns", 1LL},
+                             {"firsttime", 1LL},
+                             {"coins", 0LL},
+                             {"scoreposts", 0LL},
+                             {"numberofscores", 10LL},
+                             {"name", std::string()},
+                             {"motdhash", std::string()},
+                             {"achievements", std::string()},
+                             {"mmv", 0LL},
+                             {"ttsvoice", std::string()}}));
 }
 
 TEST_F(PrefsTest, SaveWritesTheTwelveKeysInSaveOrder) {
@@ -150,20 +166,20 @@ TEST_F(PrefsTest, OldFileWithoutMmvLoadsTheRest) {
               {"scoreposts", 3LL}, {"numberofscores", 25LL}, {"name", std::string("Sam")},
               {"motdhash", std::string("old news")}, {"achievements", std::string("a|b")},
               {"ttsvoice", std::string("ignored voice")}});
-  prefs::ttsvoice = "";
   prefs::load_prefs();
-  EXPECT_EQ(prefs::playlogo, 0);
-  EXPECT_EQ(prefs::mcrate, 320);
-  EXPECT_EQ(prefs::showruns, 0);
-  EXPECT_EQ(prefs::firsttime, 0);
-  EXPECT_EQ(prefs::coins, 1234);
-  EXPECT_EQ(prefs::scoreposts, 3);
-  EXPECT_EQ(prefs::numberofscores, 25);
-  EXPECT_EQ(prefs::name, std::optional<std::string>("Sam"));
-  EXPECT_EQ(prefs::motdhash, "old news");
-  EXPECT_EQ(prefs::achievements, "a|b");
-  EXPECT_EQ(prefs::mmv, 0) << "missing: the default";
-  EXPECT_EQ(prefs::ttsvoice, "") << "never loaded";
+  // mmv missing: the default; ttsvoice never loaded.
+  EXPECT_EQ(live(), (Entries{{"playlogo", 0LL},
+                             {"mcrate", 320LL},
+                             {"showruns", 0LL},
+                             {"firsttime", 0LL},
+                             {"coins", 1234LL},
+                             {"scoreposts", 3LL},
+                             {"numberofscores", 25LL},
+                             {"name", std::string("Sam")},
+                             {"motdhash", std::string("old news")},
+                             {"achievements", std::string("a|b")},
+                             {"mmv", 0LL},
+                             {"ttsvoice", std::string()}}));
 }
 
 TEST_F(PrefsTest, UnknownKeysSurviveASaveInTheirPlace) {
