@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::bass {
 namespace {
 
@@ -20,8 +24,8 @@ inline float fraction(std::uint64_t pos) {
 // two interpolation frames lies inside the window. `rel` is the position
 // relative to the window's first frame.
 template <int C>
-void kernel(const float* window, std::uint64_t rel, std::uint64_t step, std::int64_t frames,
-            float gain_left, float gain_right, float* out) {
+void kernel_scalar(const float* window, std::uint64_t rel, std::uint64_t step, std::int64_t frames,
+                   float gain_left, float gain_right, float* out) {
   for (std::int64_t k = 0; k < frames; ++k) {
     const float* a = window + (rel >> 32) * C;
     float f = fraction(rel);
@@ -39,6 +43,76 @@ void kernel(const float* window, std::uint64_t rel, std::uint64_t step, std::int
     rel += step;
   }
 }
+
+#if defined(__SSE2__)
+
+// Four frames' fractions at once: the low 32 bits of the positions, halved
+// to fit a signed conversion.
+inline __m128 fractions(__m128i low_bits) {
+  return _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(low_bits, 1)), _mm_set1_ps(1.0f / 2147483648.0f));
+}
+
+// The same with SSE2, four output frames a turn; the rest goes to the scalar loop.
+template <int C>
+void kernel(const float* window, std::uint64_t rel, std::uint64_t step, std::int64_t frames,
+            float gain_left, float gain_right, float* out) {
+  // The fractions of positions rel, rel + step, ... are their low 32 bits,
+  // which wrap by themselves.
+  auto low_of = [](std::uint64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); };
+  __m128i low = _mm_setr_epi32(low_of(rel), low_of(rel + step), low_of(rel + 2 * step), low_of(rel + 3 * step));
+  const __m128i low_step = _mm_set1_epi32(low_of(4 * step));
+  std::int64_t k = 0;
+  if constexpr (C == 1) {
+    const __m128 gl = _mm_set1_ps(gain_left), gr = _mm_set1_ps(gain_right);
+    for (; k + 4 <= frames; k += 4) {
+      // Each frame's pair (a[i], a[i+1]), two frames to a register.
+      __m128 p01 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(window + (rel >> 32)));
+      p01 = _mm_loadh_pi(p01, reinterpret_cast<const __m64*>(window + ((rel + step) >> 32)));
+      __m128 p23 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(window + ((rel + 2 * step) >> 32)));
+      p23 = _mm_loadh_pi(p23, reinterpret_cast<const __m64*>(window + ((rel + 3 * step) >> 32)));
+      __m128 a = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+      __m128 b = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+      __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fractions(low)));
+      __m128 l = _mm_mul_ps(s, gl), r = _mm_mul_ps(s, gr);
+      float* o = out + 2 * k;
+      _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_unpacklo_ps(l, r)));
+      _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_unpackhi_ps(l, r)));
+      rel += 4 * step;
+      low = _mm_add_epi32(low, low_step);
+    }
+  } else {
+    const __m128 gains = _mm_setr_ps(gain_left, gain_right, gain_left, gain_right);
+    for (; k + 4 <= frames; k += 4) {
+      // Frame k's (L, R) and the next source frame's, two output frames to a register.
+      __m128 f = fractions(low);
+      for (int half = 0; half < 2; ++half) {
+        const float* a0 = window + (rel >> 32) * 2;
+        const float* a1 = window + ((rel + step) >> 32) * 2;
+        __m128 a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(a0)),
+                                reinterpret_cast<const __m64*>(a1));
+        __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(a0 + 2)),
+                                reinterpret_cast<const __m64*>(a1 + 2));
+        __m128 ff = half == 0 ? _mm_unpacklo_ps(f, f) : _mm_unpackhi_ps(f, f);
+        __m128 s = _mm_mul_ps(_mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), ff)), gains);
+        float* o = out + 2 * (k + 2 * half);
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), s));
+        rel += 2 * step;
+      }
+      low = _mm_add_epi32(low, low_step);
+    }
+  }
+  kernel_scalar<C>(window, rel, step, frames - k, gain_left, gain_right, out + 2 * k);
+}
+
+#else
+
+template <int C>
+void kernel(const float* window, std::uint64_t rel, std::uint64_t step, std::int64_t frames,
+            float gain_left, float gain_right, float* out) {
+  kernel_scalar<C>(window, rel, step, frames, gain_left, gain_right, out);
+}
+
+#endif
 
 }  // namespace
 

@@ -23,9 +23,9 @@ inline constexpr int kNoSound = 0;    // "no sound": no output, streams follow t
 inline constexpr int kOutput = 1;     // SDL 2's default output
 
 // Fills `frames` frames of interleaved stereo float samples at 44100 Hz with
-// the mix of every playing stream, and advances them. Called from the
-// output's audio thread (tests and benchmarks call it directly on device 0);
-// locks internally.
+// the mix of every playing stream (clipped to -1..1), and advances them.
+// Called from the output's audio thread (tests and benchmarks call it
+// directly on device 0); locks internally.
 void render(float* interleaved_stereo, int frames);
 
 // Which device is current. Called by the device layer on init (before the

@@ -317,3 +317,20 @@ TEST_F(Stream, FreedHandlesAndStreamsOfAFreedDeviceAreRefused) {
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
   EXPECT_NE(one_second(), b);
 }
+
+TEST(WideText, FileNamesRoundTripAndInvalidBytesBecomeReplacementCharacters) {
+  const std::string names[] = {"plain.wav", "t\xc3\xb6n.ogg", "\xe2\x99\xaa", "\xf0\x9f\x94\x8a.mp3", ""};
+  for (const auto& name : names) EXPECT_EQ(utf8_from_wide(wide_from_utf8(name)), name);
+  struct Case {
+    std::string in;
+    std::wstring out;
+  };
+  const Case cases[] = {
+      {"a\xff" "b", L"a\ufffdb"},          // not a lead byte
+      {"\xc3", L"\ufffd"},                 // cut short
+      {"\xc3(", L"\ufffd("},               // no continuation
+      {"\xc0\xaf", L"\ufffd\ufffd"},       // overlong
+      {"\xed\xa0\x80", L"\ufffd\ufffd\ufffd"},  // a surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(wide_from_utf8(c.in), c.out);
+}
