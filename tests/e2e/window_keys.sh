@@ -50,8 +50,8 @@ xdotool windowfocus --sync "$wid"
 xdotool key a
 wait_for "released a"
 [ "$(count 'pressed a')" = 1 ] || fail "a not pressed exactly once"
-wait_for "down a"
-wait_for "up a"
+# (Whether a quick stroke is ever seen held depends on whether both its
+# events land in one frame; the held key below checks down and up.)
 
 # A held key: auto-repeat gives no further presses.
 xdotool keydown b

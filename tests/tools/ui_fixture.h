@@ -21,6 +21,7 @@
 #include "support/headless_engine.h"
 #include "support/manual_clock.h"
 #include "support/recording_speech.h"
+#include "support/sound_log.h"
 #include "support/temp_folder.h"
 #include "tools/key_hold.h"
 #include "tools/menu.h"
@@ -53,6 +54,7 @@ class UiTest : public ::testing::Test {
   testsupport::HeadlessEngine engine;
   testsupport::RecordingSpeechScope speech;
   testsupport::TempFolder dir;
+  testsupport::SoundLogScope sound_log{dir / "sounds.log"};
 
   // Pack entries (name, seconds of tone).
   explicit UiTest(const std::vector<std::pair<std::string, double>>& sounds) {
@@ -61,13 +63,11 @@ class UiTest : public ::testing::Test {
     auto pack = std::make_shared<dazuz::ResourceFile>("test key");
     for (const auto& [name, seconds] : sounds) pack->add_memory(name, tone(seconds), 1, 1);
     dazuz::set_global_resource_file(pack);
-    setenv("BRISVANE_SOUND_LOG", (dir / "sounds.log").c_str(), 1);
     // The engine takes its first keyboard snapshot: key presses count from here.
     engine.window().add_frame({ScriptedWindow::other(dazuz::WINDOWEVENT)});
     dazuz::process_events();
   }
   ~UiTest() override {
-    unsetenv("BRISVANE_SOUND_LOG");
     tools::menu::reset_menu_pool();
     core::globals::reset();
     tools::key_hold::reset_key_holds();
@@ -78,13 +78,7 @@ class UiTest : public ::testing::Test {
   // The names of the sounds started since the last call.
   std::vector<std::string> started() {
     std::vector<std::string> names;
-    std::ifstream log(dir / "sounds.log");
-    std::string line;
-    for (int n = 0; std::getline(log, line); ++n) {
-      if (n < seen_) continue;
-      names.push_back(line.substr(0, line.find('\t')));
-      ++seen_;
-    }
+    for (const auto& sound : sound_log.started()) names.push_back(sound.name);
     return names;
   }
   // The texts spoken since the last call.
@@ -100,7 +94,6 @@ class UiTest : public ::testing::Test {
   }
 
  private:
-  int seen_ = 0;
   int said_ = 0;
 };
 

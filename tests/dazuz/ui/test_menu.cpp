@@ -17,6 +17,7 @@
 #include "support/headless_engine.h"
 #include "support/manual_clock.h"
 #include "support/recording_speech.h"
+#include "support/sound_log.h"
 #include "support/temp_folder.h"
 
 using dazuz::ui::Menu;
@@ -41,6 +42,7 @@ class MenuTest : public ::testing::Test {
   testsupport::HeadlessEngine engine;
   testsupport::RecordingSpeechScope speech;
   testsupport::TempFolder dir;
+  testsupport::SoundLogScope sound_log{dir / "sounds.log"};
 
   MenuTest() {
     // Two seconds of quiet tone each: every sound started in a test is still
@@ -50,9 +52,7 @@ class MenuTest : public ::testing::Test {
       dir.write(std::string(name) + ".wav",
                 platform::bass::encode_sound_file(samples, 1, 8000, platform::bass::SoundFileFormat::Wav16));
     }
-    setenv("BRISVANE_SOUND_LOG", (dir / "sounds.log").c_str(), 1);
   }
-  ~MenuTest() override { unsetenv("BRISVANE_SOUND_LOG"); }
 
   std::unique_ptr<Menu> make_menu(const Items& items) {
     auto menu = std::make_unique<Menu>(dir / "scroll.wav", dir / "enter.wav", dir / "open.wav", dir / "border.wav",
@@ -64,15 +64,9 @@ class MenuTest : public ::testing::Test {
   // The sounds started since the last call, by name, and whether each looped.
   std::vector<std::string> started() {
     std::vector<std::string> names;
-    std::ifstream log(dir / "sounds.log");
-    std::string line;
-    for (int n = 0; std::getline(log, line); ++n) {
-      if (n < seen_) continue;
-      const std::string path = line.substr(0, line.find('\t'));
-      const std::string file = path.substr(path.rfind('/') + 1);
-      const bool looped = line.substr(line.find('\t') + 1, 1) == "1";
-      names.push_back(file.substr(0, file.find('.')) + (looped ? " (looped)" : ""));
-      ++seen_;
+    for (const auto& sound : sound_log.started()) {
+      const std::string file = sound.name.substr(sound.name.rfind('/') + 1);
+      names.push_back(file.substr(0, file.find('.')) + (sound.looped ? " (looped)" : ""));
     }
     return names;
   }
@@ -83,7 +77,6 @@ class MenuTest : public ::testing::Test {
   }
 
  private:
-  int seen_ = 0;
 };
 
 const Items three = {{"Play", "play"}, {"Options", "options"}, {"Quit", ""}};
