@@ -3,10 +3,13 @@
 #include <sndfile.h>
 
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 
 namespace platform::bass {
 namespace {
 
+// A libsndfile virtual file over bytes in memory, read or written at cursor.
 struct Sink {
   std::string bytes;
   sf_count_t cursor = 0;
@@ -42,6 +45,13 @@ sf_count_t sink_write(const void* in, sf_count_t count, void* user) {
 
 sf_count_t sink_tell(void* user) { return static_cast<Sink*>(user)->cursor; }
 
+SF_VIRTUAL_IO sink_io() { return SF_VIRTUAL_IO{sink_length, sink_seek, sink_read, sink_write, sink_tell}; }
+
+struct SndfileCloser {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
+
 int sf_format(SoundFileFormat format) {
   switch (format) {
     case SoundFileFormat::Wav16: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -58,7 +68,7 @@ std::string encode(const std::vector<T>& samples, int channels, int rate, SoundF
                    Write write) {
   if (channels < 1 || rate <= 0) return {};
   Sink sink;
-  SF_VIRTUAL_IO io{sink_length, sink_seek, sink_read, sink_write, sink_tell};
+  SF_VIRTUAL_IO io = sink_io();
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
@@ -81,6 +91,40 @@ std::string encode_sound_file(const std::vector<float>& samples, int channels, i
 std::string encode_sound_file(const std::vector<std::int16_t>& samples, int channels, int rate,
                               SoundFileFormat format) {
   return encode(samples, channels, rate, format, sf_writef_short);
+}
+
+std::string transcode_to_wav16(std::string encoded) {
+  SF_VIRTUAL_IO io = sink_io();
+  Sink input{std::move(encoded)};
+  SF_INFO in_info{};
+  SndfilePtr in(sf_open_virtual(&io, SFM_READ, &in_info, &input));
+  if (!in) throw std::runtime_error(sf_strerror(nullptr));
+  if (in_info.channels <= 0 || in_info.samplerate <= 0) throw std::runtime_error("no channels or sample rate");
+
+  std::vector<float> samples;
+  const auto channels = static_cast<std::size_t>(in_info.channels);
+  constexpr sf_count_t kFrames = 4096;
+  std::vector<float> block(static_cast<std::size_t>(kFrames) * channels);
+  for (;;) {
+    sf_count_t got = sf_readf_float(in.get(), block.data(), kFrames);
+    if (got <= 0) break;
+    samples.insert(samples.end(), block.begin(), block.begin() + got * static_cast<sf_count_t>(channels));
+  }
+  if (sf_error(in.get()) != SF_ERR_NO_ERROR) throw std::runtime_error(sf_strerror(in.get()));
+
+  Sink output;
+  SF_INFO out_info{};
+  out_info.samplerate = in_info.samplerate;
+  out_info.channels = in_info.channels;
+  out_info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SndfilePtr out(sf_open_virtual(&io, SFM_WRITE, &out_info, &output));
+  if (!out) throw std::runtime_error(sf_strerror(nullptr));
+  sf_command(out.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  const auto frames = static_cast<sf_count_t>(samples.size() / channels);
+  if (sf_writef_float(out.get(), samples.data(), frames) != frames) throw std::runtime_error(sf_strerror(out.get()));
+  in.reset();
+  out.reset();  // completes the header
+  return std::move(output.bytes);
 }
 
 }  // namespace platform::bass

@@ -1,20 +1,17 @@
 #include "dazuz/audio/openal/loaders.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <stdexcept>
 #include <streambuf>
 #include <string_view>
-#include <vector>
 
 #include "dazuz/audio/openal/al.h"
+#include "platform/bass/sound_file.h"
 
 namespace dazuz::audio::openal {
 
@@ -160,87 +157,16 @@ SoundData read_wave(std::istream& in) {
   throw WaveError("fmt chunk and/or data chunk missing");
 }
 
-// ---------------------------------------------------------------------------
-// libsndfile
-
-// A libsndfile virtual file over bytes in memory, read or written at pos.
-struct VirtualFile {
-  std::string bytes;
-  sf_count_t pos = 0;
-};
-
-sf_count_t vf_length(void* user) { return static_cast<sf_count_t>(static_cast<VirtualFile*>(user)->bytes.size()); }
-
-sf_count_t vf_seek(sf_count_t offset, int whence, void* user) {
-  auto* f = static_cast<VirtualFile*>(user);
-  sf_count_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? vf_length(user) : 0;
-  sf_count_t to = base + offset;
-  if (to < 0) return -1;
-  f->pos = to;
-  return to;
-}
-
-sf_count_t vf_read(void* ptr, sf_count_t count, void* user) {
-  auto* f = static_cast<VirtualFile*>(user);
-  sf_count_t left = vf_length(user) - f->pos;
-  sf_count_t n = std::max<sf_count_t>(0, std::min(count, left));
-  if (n > 0) std::memcpy(ptr, f->bytes.data() + f->pos, static_cast<std::size_t>(n));
-  f->pos += n;
-  return n;
-}
-
-sf_count_t vf_write(const void* ptr, sf_count_t count, void* user) {
-  auto* f = static_cast<VirtualFile*>(user);
-  auto end = static_cast<std::size_t>(f->pos + count);
-  if (end > f->bytes.size()) f->bytes.resize(end);
-  std::memcpy(f->bytes.data() + f->pos, ptr, static_cast<std::size_t>(count));
-  f->pos += count;
-  return count;
-}
-
-sf_count_t vf_tell(void* user) { return static_cast<VirtualFile*>(user)->pos; }
-
-SF_VIRTUAL_IO virtual_io() { return SF_VIRTUAL_IO{vf_length, vf_seek, vf_read, vf_write, vf_tell}; }
-
-struct SndfileCloser {
-  void operator()(SNDFILE* f) const { sf_close(f); }
-};
-using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
+// libsndfile (through the platform layer)
 
 // Decodes whatever libsndfile reads and re-encodes it as a 16-bit PCM WAV
 // image; float samples beyond full scale are clipped, not wrapped.
 std::string to_wav16(std::string encoded) {
-  SF_VIRTUAL_IO io = virtual_io();
-  VirtualFile input{std::move(encoded)};
-  SF_INFO in_info{};
-  SndfilePtr in(sf_open_virtual(&io, SFM_READ, &in_info, &input));
-  if (!in) throw SoundFileError(sf_strerror(nullptr));
-  if (in_info.channels <= 0 || in_info.samplerate <= 0) throw SoundFileError("no channels or sample rate");
-
-  std::vector<float> samples;
-  const auto channels = static_cast<std::size_t>(in_info.channels);
-  constexpr sf_count_t kFrames = 4096;
-  std::vector<float> block(static_cast<std::size_t>(kFrames) * channels);
-  for (;;) {
-    sf_count_t got = sf_readf_float(in.get(), block.data(), kFrames);
-    if (got <= 0) break;
-    samples.insert(samples.end(), block.begin(), block.begin() + got * static_cast<sf_count_t>(channels));
+  try {
+    return platform::bass::transcode_to_wav16(std::move(encoded));
+  } catch (const std::runtime_error& e) {
+    throw SoundFileError(e.what());
   }
-  if (sf_error(in.get()) != SF_ERR_NO_ERROR) throw SoundFileError(sf_strerror(in.get()));
-
-  VirtualFile output;
-  SF_INFO out_info{};
-  out_info.samplerate = in_info.samplerate;
-  out_info.channels = in_info.channels;
-  out_info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SndfilePtr out(sf_open_virtual(&io, SFM_WRITE, &out_info, &output));
-  if (!out) throw SoundFileError(sf_strerror(nullptr));
-  sf_command(out.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  const auto frames = static_cast<sf_count_t>(samples.size() / channels);
-  if (sf_writef_float(out.get(), samples.data(), frames) != frames) throw SoundFileError(sf_strerror(out.get()));
-  in.reset();
-  out.reset();  // completes the header
-  return std::move(output.bytes);
 }
 
 std::string whole_stream(std::istream& in) {
