@@ -8,33 +8,22 @@
 // only where they differ from what the sound reports; the line forms never
 // touch the pitch.
 //
-// The arithmetic is the engine's own (dazuz/audio/bass/sound_positioning.h):
-// the game's pool places its sounds exactly as the engine's pool does.
+// The functions are the engine's own (dazuz/audio/bass/sound_positioning.h),
+// named here: the game's pool places its sounds exactly as the engine's does.
 #pragma once
 
 #include "dazuz/audio/bass/sound.h"
+#include "dazuz/audio/bass/sound_positioning.h"
 
 namespace tools {
 
 using dazuz::audio::bass::Sound;
 
-void position_sound_custom_1d(Sound& handle, double listener_x, double source_x, double pan_step,
-                              double volume_step, double start_pan, double start_volume);
-void position_sound_1d(Sound& handle, double listener_x, double source_x, double pan_step, double volume_step);
-
-void position_sound_custom_2d(Sound& handle, double listener_x, double listener_y, double source_x,
-                              double source_y, double theta, double pan_step, double volume_step,
-                              double behind_pitch_decrease, double start_pan, double start_volume,
-                              double start_pitch);
-void position_sound_2d(Sound& handle, double listener_x, double listener_y, double source_x, double source_y,
-                       double theta, double pan_step, double volume_step, double behind_pitch_decrease);
-
-void position_sound_custom_3d(Sound& handle, double listener_x, double listener_y, double listener_z,
-                              double source_x, double source_y, double source_z, double theta, double pan_step,
-                              double volume_step, double behind_pitch_decrease, double start_pan,
-                              double start_volume, double start_pitch);
-void position_sound_3d(Sound& handle, double listener_x, double listener_y, double listener_z, double source_x,
-                       double source_y, double source_z, double theta, double pan_step, double volume_step,
-                       double behind_pitch_decrease);
+using dazuz::audio::bass::sound_positioning::position_sound_1d;
+using dazuz::audio::bass::sound_positioning::position_sound_2d;
+using dazuz::audio::bass::sound_positioning::position_sound_3d;
+using dazuz::audio::bass::sound_positioning::position_sound_custom_1d;
+using dazuz::audio::bass::sound_positioning::position_sound_custom_2d;
+using dazuz::audio::bass::sound_positioning::position_sound_custom_3d;
 
 }  // namespace tools
