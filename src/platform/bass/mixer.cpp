@@ -64,14 +64,14 @@ int device() {
   return s.device;
 }
 
-Session::Session() {
-  // Read before locking: the device layer calls into the mixer while holding
-  // its own lock, so the mixer never asks the device layer while it holds its.
-  bool started = BASS_IsStarted() != 0;
+// Started is read before locking: the device layer calls into the mixer while
+// holding its own lock, so the mixer never asks the device layer while it
+// holds its.
+Session::Session() : started_(BASS_IsStarted() != 0) {
   double now = platform::now();
   auto& s = state();
   lock_ = std::unique_lock<std::mutex>(s.lock);
-  advance_to_clock(s, now, started);
+  advance_to_clock(s, now, started_);
 }
 
 int Session::device() const { return state().device; }

@@ -45,6 +45,8 @@ class Session {
 
   // The current device (mixer::device() would wait on the session's own lock).
   int device() const;
+  // Whether the output was started when the session began.
+  bool started() const { return started_; }
   // The stream of `handle`, or nullptr.
   Channel* find(std::uint32_t handle);
   // Takes the channel in and answers its new handle (never 0).
@@ -54,6 +56,7 @@ class Session {
   std::unique_ptr<Channel> remove(std::uint32_t handle);
 
  private:
+  bool started_;
   std::unique_lock<std::mutex> lock_;
 };
 

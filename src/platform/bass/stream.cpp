@@ -63,11 +63,10 @@ BOOL BASS_StreamFree(HSTREAM handle) {
 }
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
-  bool started = BASS_IsStarted() != 0;
   mixer::Session session;
   Channel* c = session.find(handle);
   if (!c) return fail(BASS_ERROR_HANDLE);
-  if (!started) return fail(BASS_ERROR_START);
+  if (!session.started()) return fail(BASS_ERROR_START);
   if (c->state != Channel::State::Playing || restart) c->play(restart != 0);
   return succeed();
 }
