@@ -125,20 +125,22 @@ void FileStream::free() {
 
 bool Sound::is_active() const { return handle && static_cast<bool>(*handle); }
 
-bool Sound::close() {
-  if (!is_active()) return false;
-  handle->free();
+void Sound::forget() {
   handle.reset();
   freq = 44100;
   name_.clear();
+}
+
+bool Sound::close() {
+  if (!is_active()) return false;
+  handle->free();
+  forget();
   return true;
 }
 
 bool Sound::load(const std::string& filename) {
   close();
-  handle.reset();  // a stream of length 0 goes too: a failed load leaves the Sound empty
-  freq = 44100;
-  name_.clear();
+  forget();  // a stream of length 0 goes too: a failed load leaves the Sound empty
 
   std::optional<std::string> content;
   if (auto pack = dazuz::get_global_resource_file()) {
@@ -161,9 +163,7 @@ bool Sound::load(const std::string& filename) {
 
 bool Sound::stream(const std::string& data) {
   close();
-  handle.reset();
-  freq = 44100;
-  name_.clear();
+  forget();
   if (data.empty()) return false;
   handle = FileStream::from_memory(data);
   // The stream's own rate, as load reads it: pitch stays right for any rate.

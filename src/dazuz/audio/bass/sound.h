@@ -121,6 +121,9 @@ class Sound {
 
  private:
   bool start(bool looping);
+  // Drops the stream object (freeing it quietly, a length-0 one too) and the
+  // values read from it: the Sound is as new.
+  void forget();
 
   std::string name_;  // what was loaded, for the sound log
 };
