@@ -14,6 +14,7 @@
 
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "support/env_scope.h"
 #include "support/temp_folder.h"
 #include "tools/savedata.h"
 
@@ -24,25 +25,7 @@ using Entries = std::vector<std::pair<std::string, savevalue>>;
 
 namespace {
 
-// Sets (or, with no value, removes) an environment variable for the life of the object.
-class EnvScope {
- public:
-  EnvScope(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvScope() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  EnvScope(const EnvScope&) = delete;
-  EnvScope& operator=(const EnvScope&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::EnvScope;
 
 class PrefsTest : public ::testing::Test {
  protected:

@@ -7,13 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/env_scope.h"
+
 namespace {
 
-struct EnvScope {
-  std::string name;
-  EnvScope(const char* n, const std::string& value) : name(n) { setenv(n, value.c_str(), 1); }
-  ~EnvScope() { unsetenv(name.c_str()); }
-};
+using testsupport::EnvScope;
 
 TEST(ResolvePath, TildeVariablesBackslashesAndDots) {
   EnvScope home("HOME", "/home/tester");

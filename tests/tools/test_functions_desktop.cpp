@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/system.h"
+#include "support/env_scope.h"
 #include "support/manual_clock.h"
 #include "support/scripted_desktop.h"
 #include "tools/functions.h"
@@ -36,13 +37,9 @@ TEST(Desktop, ClipboardGoesThroughTheAdapter) {
 }
 
 TEST(Desktop, FoldersAreUnderHome) {
-  const char* old = std::getenv("HOME");
-  const std::string saved = old ? old : "";
-  ::setenv("HOME", "/home/player", 1);
+  testsupport::EnvScope home("HOME", "/home/player");
   EXPECT_EQ(tools::get_documents_folder(), "/home/player/Documents");
   EXPECT_EQ(tools::get_downloads_folder(), "/home/player/Downloads");
-  if (old) ::setenv("HOME", saved.c_str(), 1);
-  else ::unsetenv("HOME");
 }
 
 TEST(Desktop, WaitSleepsThroughTheHook) {

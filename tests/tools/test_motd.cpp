@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/prefs.h"
+#include "support/env_scope.h"
 #include "tools/dlgs.h"
 #include "ui_fixture.h"
 
@@ -23,14 +24,11 @@ class MotdTest : public UiTest {
  protected:
   MotdTest() : UiTest({{"newmotd.ogg", 0.4}, {"dlg.ogg", 0.3}}) {
     engine.window().advance_on_pump(&clock, 0.001);
-    if (const char* old = std::getenv("HOME")) old_home_ = old;
-    setenv("HOME", dir.path().c_str(), 1);
     tools::motd::webmotd.clear();
   }
   ~MotdTest() override {
     tools::motd::webmotd.clear();
     tools::dlgs::reset();
-    setenv("HOME", old_home_.c_str(), 1);
   }
 
   // Shows the message, the player holding A to close the dialog.
@@ -42,7 +40,7 @@ class MotdTest : public UiTest {
   }
 
  private:
-  std::string old_home_;
+  testsupport::EnvScope home_{"HOME", dir.path()};
 };
 
 TEST_F(MotdTest, ANewMessageIsShownOnceAndRemembered) {

@@ -1,0 +1,19 @@
+#include "support/env_scope.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace testsupport {
+
+EnvScope::EnvScope(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+  if (const char* old = std::getenv(name_.c_str())) old_ = old;
+  if (value) setenv(name_.c_str(), value->c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+EnvScope::~EnvScope() {
+  if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+}  // namespace testsupport
