@@ -1,7 +1,6 @@
 #include "dazuz/packfile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "dazuz/data.h"
 #include "support/bytes.h"
+#include "support/temp_folder.h"
 
 using dazuz::packfile::ContentState;
 using dazuz::packfile::LoadPolicy;
@@ -52,19 +52,14 @@ const std::string kExampleHex =
 
 class PackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bdpackXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   std::string write(const std::string& name, const std::string& bytes) const {
     write_file(path(name), bytes);
     return path(name);
   }
 
-  fs::path dir_;
+  testsupport::TempFolder folder_;
+  fs::path dir_{folder_.path()};
 };
 
 // A pack with every flag combination, sound-like and compressible contents.
@@ -463,14 +458,14 @@ TEST(PackPaths, RespathJoinsTheWorkingFolder) {
 }
 
 TEST_F(PackTest, RelativeNamesAreResolvedAgainstTheWorkingFolderAtEachCall) {
-  const fs::path before = fs::current_path();
-  fs::current_path(dir_);
-  ResourceFile pack("k");
-  pack.add_memory("a", "b", false, false);
-  pack.save("rel.dat");
   ResourceFile reader("k");
-  reader.load("rel.dat");
-  fs::current_path(before);
+  {
+    testsupport::WorkingFolderScope working_folder(dir_.string());
+    ResourceFile pack("k");
+    pack.add_memory("a", "b", false, false);
+    pack.save("rel.dat");
+    reader.load("rel.dat");
+  }
   EXPECT_TRUE(fs::exists(dir_ / "rel.dat"));
   EXPECT_EQ(reader.get("a"), "b");
 }

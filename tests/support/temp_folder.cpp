@@ -37,6 +37,16 @@ std::string TempFolder::read(const std::string& name) const {
   return s.str();
 }
 
+WorkingFolderScope::WorkingFolderScope(const std::string& path)
+    : before_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(path);
+}
+
+WorkingFolderScope::~WorkingFolderScope() {
+  std::error_code ec;
+  std::filesystem::current_path(before_, ec);
+}
+
 int run_command(const std::string& command, std::string* out) {
   FILE* p = ::popen(command.c_str(), "r");
   if (!p) return -1;

@@ -24,6 +24,19 @@ class TempFolder {
   std::string path_;
 };
 
+// Makes `path` the working folder for the life of the object, then goes back
+// to the folder that was current before.
+class WorkingFolderScope {
+ public:
+  explicit WorkingFolderScope(const std::string& path);
+  ~WorkingFolderScope();
+  WorkingFolderScope(const WorkingFolderScope&) = delete;
+  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
+
+ private:
+  std::string before_;
+};
+
 // Runs a command line through /bin/sh (test code only), returns its exit
 // status and puts its standard output in out.
 int run_command(const std::string& command, std::string* out = nullptr);

@@ -185,14 +185,10 @@ TEST(InstanceChecker, WithinOneProcess) {
 
 TEST(InstanceChecker, RelativePathsAreTakenFromTheWorkingFolder) {
   testsupport::TempFolder dir;
-  const auto before = fs::current_path();
-  fs::current_path(dir.path());
-  {
-    InstanceChecker relative("here.lock");
-    EXPECT_FALSE(relative.running);
-    EXPECT_TRUE(InstanceChecker(dir / "here.lock").running);
-  }
-  fs::current_path(before);
+  testsupport::WorkingFolderScope working_folder(dir.path());
+  InstanceChecker relative("here.lock");
+  EXPECT_FALSE(relative.running);
+  EXPECT_TRUE(InstanceChecker(dir / "here.lock").running);
 }
 
 TEST(InstanceChecker, AFileThatCannotBeOpenedIsTheSystemsError) {

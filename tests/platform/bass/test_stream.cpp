@@ -16,6 +16,7 @@
 #include "platform/bass/testing.h"
 #include "platform/bass/wide_text.h"
 #include "support/manual_clock.h"
+#include "support/temp_folder.h"
 
 using namespace platform::bass;
 namespace bt = platform::bass::testing;
@@ -39,15 +40,10 @@ class Stream : public ::testing::Test {
  protected:
   void SetUp() override {
     bt::reset();
-    dir_ = fs::temp_directory_path() / ("bd_stream_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
     ASSERT_TRUE(BASS_Start());
   }
-  void TearDown() override {
-    bt::reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { bt::reset(); }
 
   // A stream from memory over bytes the fixture keeps alive.
   HSTREAM from_memory(std::string bytes, DWORD flags = 0) {
@@ -60,7 +56,8 @@ class Stream : public ::testing::Test {
   }
 
   testsupport::ManualClock clock_;
-  fs::path dir_;
+  testsupport::TempFolder folder_;
+  fs::path dir_{folder_.path()};
   std::vector<std::string> kept_;
 };
 

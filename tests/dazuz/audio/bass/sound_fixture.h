@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/bass/sound_file.h"
 #include "support/headless_engine.h"
 #include "support/manual_clock.h"
+#include "support/temp_folder.h"
 
 namespace soundtest {
 
@@ -41,18 +41,10 @@ inline std::uint64_t mono_bytes(double seconds, int rate = 44100) {
 
 class SoundTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine_ = std::make_unique<testsupport::HeadlessEngine>();
-    old_dir_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("bd_sound_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
+  void SetUp() override { engine_ = std::make_unique<testsupport::HeadlessEngine>(); }
   void TearDown() override {
     dazuz::reset_global_resource_file();
     engine_.reset();
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
   }
 
   static void write_file(const std::string& name, const std::string& bytes) {
@@ -67,7 +59,10 @@ class SoundTest : public ::testing::Test {
 
   testsupport::ManualClock clock_;
   std::unique_ptr<testsupport::HeadlessEngine> engine_;
-  fs::path old_dir_, dir_;
+  // A scratch working folder for the test's life.
+  testsupport::TempFolder folder_;
+  testsupport::WorkingFolderScope working_folder_{folder_.path()};
+  fs::path dir_{folder_.path()};
 };
 
 }  // namespace soundtest
