@@ -3,14 +3,13 @@
 // scripted window.
 #include "tools/fade.h"
 
-#include <cstdlib>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "dazuz/audio/bass/soundpool.h"
 #include "dazuz/audio/bass/sound_fixture.h"
 #include "dazuz/dazuz.h"
+#include "support/sound_log.h"
 #include "tools/functions.h"
 #include "tools/sound_pool.h"
 
@@ -117,16 +116,15 @@ TEST_F(Fade, BendSlidesThePitchDownThenStops) {
 }
 
 TEST_F(Fade, BendWithoutForceDoesNotStartTheSound) {
-  const std::string log = (dir_ / "sounds.log").string();
-  setenv("BRISVANE_SOUND_LOG", log.c_str(), 1);
-  sound.stop();
-  tools::fade::bend_sound(sound, 1, 25, false);
-  tools::fade::bend_sound(sound, 1, 25, true);
-  unsetenv("BRISVANE_SOUND_LOG");
-  std::ifstream in(log);
-  int starts = 0;
-  for (std::string line; std::getline(in, line);) ++starts;
-  EXPECT_EQ(starts, 1);  // only the forced bend played it
+  std::size_t starts = 0;
+  {
+    testsupport::SoundLogScope log((dir_ / "sounds.log").string());
+    sound.stop();
+    tools::fade::bend_sound(sound, 1, 25, false);
+    tools::fade::bend_sound(sound, 1, 25, true);
+    starts = log.started().size();
+  }
+  EXPECT_EQ(starts, 1u);  // only the forced bend played it
   EXPECT_NEAR(slept_ms(), 8, 1e-6);
   tools::fade::bend_sound(sound, 1, 0, false);  // a step that never ends the bend: stops at once
   EXPECT_NEAR(slept_ms(), 8, 1e-6);
