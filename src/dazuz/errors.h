@@ -3,6 +3,8 @@
 // returned, not thrown; whatever escapes reaches the program entry's handler.
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -56,6 +58,14 @@ class FileNotFound : public OSError {
  public:
   explicit FileNotFound(const std::string& what = "") : OSError(what) {}
 };
+
+// The OSError for an errno value and the path it concerns (FileNotFound for
+// ENOENT), reading "[Errno <n>] <description>: '<path>'".
+[[noreturn]] inline void throw_errno_error(int err, const std::string& path) {
+  const std::string what = "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" + path + "'";
+  if (err == ENOENT) throw FileNotFound(what);
+  throw OSError(what);
+}
 
 // A platform component (a system library or service layer) cannot be loaded.
 class ImportError : public Error {

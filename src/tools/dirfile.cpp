@@ -84,11 +84,7 @@ class Fd {
 
 }  // namespace
 
-void throw_file_error(int err, const std::string& path) {
-  const std::string what = "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" + path + "'";
-  if (err == ENOENT) throw dazuz::FileNotFound(what);
-  throw dazuz::OSError(what);
-}
+void throw_file_error(int err, const std::string& path) { dazuz::throw_errno_error(err, path); }
 
 bool directory_create(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 

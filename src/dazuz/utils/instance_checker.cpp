@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "dazuz/errors.h"
 
@@ -17,12 +16,7 @@ InstanceChecker::InstanceChecker(const std::string& f) {
   do {
     fp = ::open(f.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   } while (fp < 0 && errno == EINTR);
-  if (fp < 0) {
-    const int err = errno;
-    const std::string what = "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" + f + "'";
-    if (err == ENOENT) throw FileNotFound(what);
-    throw OSError(what);
-  }
+  if (fp < 0) throw_errno_error(errno, f);
   int rc = 0;
   do {
     rc = ::flock(fp, LOCK_EX | LOCK_NB);
