@@ -12,9 +12,11 @@ bool fade_sound(Sound& sound_to_fade, double dest_volume, double time_per_fade, 
   if (dazuz::audio_backend != &dazuz::audio::bass::package()) return false;
   // A sound with no stream would never reach any volume.
   if (!sound_to_fade.is_active()) return false;
-  // The volume moves in whole decibels and never above 0: a destination
-  // beyond that would never be reached.
-  const int target = static_cast<int>(std::nearbyint(std::min(dest_volume, 0.0)));
+  // The volume moves in whole decibels and never above 0; far below the
+  // audible range a 32-bit linear volume reads back as silence and the level
+  // would never settle: a destination beyond either end is never reached.
+  constexpr double quietest = -700;
+  const int target = static_cast<int>(std::nearbyint(std::clamp(dest_volume, quietest, 0.0)));
   while (sound_to_fade.volume() != target) {
     dazuz::process_events();
     if (sound_to_fade.volume() < target) sound_to_fade.volume(sound_to_fade.volume() + 1);

@@ -58,6 +58,10 @@ TEST_F(Fade, UnreachableDestinationsEndAtTheNearestWholeDecibel) {
   EXPECT_EQ(sound.volume(), 0);
   EXPECT_TRUE(tools::fade::fade_sound(sound, -2.4, 1));
   EXPECT_EQ(sound.volume(), -2);
+  // Far below hearing the level reads back as silence: the fade stops at its floor.
+  sound.volume(-690);
+  EXPECT_TRUE(tools::fade::fade_sound(sound, -1e12, 1, false));
+  EXPECT_EQ(sound.volume(), -700);
 }
 
 TEST_F(Fade, RefusesAtOnceWhatItCannotFade) {
