@@ -14,6 +14,7 @@
 #include "platform/bass/sound_file.h"
 #include "platform/bass/testing.h"
 #include "platform/clock.h"
+#include "platform/bass/layer_fixture.h"
 #include "support/manual_clock.h"
 
 using namespace platform::bass;
@@ -35,19 +36,11 @@ std::vector<float> render(int frames) {
   return out;
 }
 
-class Mixer : public ::testing::Test {
+class Mixer : public bass_layer_test::LayerTest {
  protected:
-  void SetUp() override {
-    bt::reset();
-    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
-    ASSERT_TRUE(BASS_Start());
-  }
-  void TearDown() override { bt::reset(); }
-
   HSTREAM stream(const std::vector<float>& s, int channels, int rate = 44100, DWORD flags = 0,
                  SoundFileFormat format = SoundFileFormat::WavFloat) {
-    kept_.push_back(encode_sound_file(s, channels, rate, format));
-    HSTREAM h = BASS_StreamCreateFile(1, kept_.back().data(), 0, kept_.back().size(), flags);
+    HSTREAM h = from_memory(encode_sound_file(s, channels, rate, format), flags);
     EXPECT_NE(h, 0u) << BASS_ErrorGetCode();
     return h;
   }
@@ -56,9 +49,6 @@ class Mixer : public ::testing::Test {
     EXPECT_TRUE(BASS_ChannelPlay(h, 0));
     return h;
   }
-
-  testsupport::ManualClock clock_;  // still: only render moves the streams
-  std::vector<std::string> kept_;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "platform/bass/sound_file.h"
 #include "platform/bass/testing.h"
 #include "platform/bass/wide_text.h"
-#include "support/manual_clock.h"
+#include "platform/bass/layer_fixture.h"
 #include "support/temp_folder.h"
 
 using namespace platform::bass;
@@ -36,29 +36,15 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class Stream : public ::testing::Test {
+class Stream : public bass_layer_test::LayerTest {
  protected:
-  void SetUp() override {
-    bt::reset();
-    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
-    ASSERT_TRUE(BASS_Start());
-  }
-  void TearDown() override { bt::reset(); }
-
-  // A stream from memory over bytes the fixture keeps alive.
-  HSTREAM from_memory(std::string bytes, DWORD flags = 0) {
-    kept_.push_back(std::move(bytes));
-    return BASS_StreamCreateFile(1, kept_.back().data(), 0, kept_.back().size(), flags);
-  }
   // One second of 44.1 kHz mono 16-bit WAV.
   HSTREAM one_second(DWORD flags = 0) {
     return from_memory(encode_sound_file(tone(44100, 1, 44100), 1, 44100, SoundFileFormat::Wav16), flags);
   }
 
-  testsupport::ManualClock clock_;
   testsupport::TempFolder folder_;
   fs::path dir_{folder_.path()};
-  std::vector<std::string> kept_;
 };
 
 DWORD active(HSTREAM h) { return BASS_ChannelIsActive(h); }
