@@ -4,13 +4,18 @@ TEST_DIR := build/test
 RUN_DIR := build/release
 BENCH_DIR := build/bench
 
+# Ninja (installed by deps); a build folder made by another generator is
+# started afresh.
+CONFIGURE = @if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt; then rm -rf $(1); fi; \
+  cmake -G Ninja -S . -B $(1)
+
 .PHONY: deps test run bench build-test build-run sounds clean
 
 deps:
 	@bash scripts/install-deps
 
 build-test: deps
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DBD_SANITIZE=ON -DBD_BUILD_TESTS=ON \
+	$(call CONFIGURE,$(TEST_DIR)) -DCMAKE_BUILD_TYPE=Debug -DBD_SANITIZE=ON -DBD_BUILD_TESTS=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
@@ -18,7 +23,7 @@ test: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 build-run: deps
-	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF
+	$(call CONFIGURE,$(RUN_DIR)) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
 # The sound pack is made from our own sources under assets/ by bd-pack.
@@ -33,7 +38,7 @@ run: sounds
 	fi
 
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF -DBD_BUILD_BENCH=ON
+	$(call CONFIGURE,$(BENCH_DIR)) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF -DBD_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 

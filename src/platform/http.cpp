@@ -134,7 +134,10 @@ std::string form_encode(const fields& f) {
 
 response get(const std::string& url, const fields& query, const options& opt) {
   std::string full = url;
-  if (!query.empty()) full += (url.find('?') == std::string::npos ? "?" : "&") + form_encode(query);
+  if (!query.empty()) {
+    full += url.find('?') == std::string::npos ? '?' : '&';
+    full += form_encode(query);
+  }
   return perform(full, nullptr, opt);
 }
 

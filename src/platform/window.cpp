@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace platform::window {
@@ -53,7 +54,8 @@ class SdlAdapter final : public Adapter {
 
   // Keys that type a control character carry it on their key-down, as the
   // engine's text box expects; SDL sends no text event for them.
-  static const char* control_text(SDL_Keycode key) {
+  // The text a control key types; empty for every other key.
+  static std::string_view control_text(SDL_Keycode key) {
     switch (key) {
       case SDLK_RETURN:
       case SDLK_KP_ENTER: return "\r";
@@ -61,7 +63,7 @@ class SdlAdapter final : public Adapter {
       case SDLK_BACKSPACE: return "\b";
       case SDLK_ESCAPE: return "\x1b";
       case SDLK_DELETE: return "\x7f";
-      default: return nullptr;
+      default: return {};
     }
   }
 
@@ -76,7 +78,7 @@ class SdlAdapter final : public Adapter {
         out.key = e.key.keysym.sym;
         out.mod = e.key.keysym.mod;
         out.repeat = e.key.repeat != 0;
-        if (const char* text = control_text(e.key.keysym.sym); text && e.type == SDL_KEYDOWN) out.unicode = text;
+        if (e.type == SDL_KEYDOWN) out.unicode = control_text(e.key.keysym.sym);
       } else if (e.type == SDL_TEXTINPUT) {
         out.unicode = e.text.text;
         // SDL reports a key's text as a text event right after its key-down:
@@ -121,8 +123,8 @@ class SdlAdapter final : public Adapter {
       e.key.keysym.mod = static_cast<Uint16>(event.mod);
     }
     SDL_PushEvent(&e);
-    const char* own = control_text(static_cast<SDL_Keycode>(event.key));
-    if (event.type == SDL_KEYDOWN && !event.unicode.empty() && !(own && event.unicode == own)) {
+    const std::string_view own = control_text(static_cast<SDL_Keycode>(event.key));
+    if (event.type == SDL_KEYDOWN && !event.unicode.empty() && event.unicode != own) {
       // The text travels as SDL's own text event, paired again on fetch.
       SDL_Event t;
       std::memset(&t, 0, sizeof t);

@@ -12,16 +12,10 @@ BRISVANE_SPEECH_LOG="$speech" BRISVANE_SOUND_LOG="$sounds" \
 app_pid=$!
 focus_window "menu test"
 wait_for ready
-sleep 0.2
+wait_for_in "$speech" 'Choose a fruit'
 
-# Down is read under key repeat: hold it for a few turns, well under the
-# 500 ms before it would repeat.
-for _ in 1 2; do
-  xdotool keydown Down
-  sleep 0.1
-  xdotool keyup Down
-  sleep 0.1
-done
+press Down "$speech" Apple
+press Down "$speech" Banana
 xdotool key Return
 
 expect_clean_exit

@@ -27,12 +27,10 @@ expected="$(printf '%s\n' 'Type a word' h e l l p p o)"
 [ "$(cat "$speech")" = "$expected" ] || fail "speech log differs from: $expected"
 # A held key repeats through the event queue, text and all.
 start repeat
-xdotool keydown a
-sleep 1
-xdotool keyup a
+hold_until a "$speech" a 4
 xdotool key Return
 expect_clean_exit
 typed="$(sed -n 's/^result //p' "$log")"
 [[ "$typed" =~ ^a+$ ]] || fail "held a gave '$typed'"
-[ "${#typed}" -ge 4 ] || fail "held a for a second gave only ${#typed} letters"
-echo "PASS (a held for a second typed ${#typed} letters)"
+[ "${#typed}" -ge 4 ] || fail "held a gave only ${#typed} letters"
+echo "PASS (held a typed ${#typed} letters)"

@@ -19,13 +19,9 @@ wait_for "released a"
 # events land in one frame; the held key below checks down and up.)
 
 # A held key: auto-repeat gives no further presses.
-xdotool keydown b
-wait_for "down b"
-sleep 1
-xdotool keyup b
+hold_until b "$log" "repeat b"
 wait_for "released b"
 wait_for "up b"
-[ "$(count 'repeat b')" -ge 1 ] || fail "no auto-repeat while b was held"
 [ "$(count 'pressed b')" = 1 ] || fail "b not pressed exactly once"
 
 # Typed text rides on the key-downs.

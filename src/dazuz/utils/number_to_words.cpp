@@ -19,7 +19,10 @@ std::string words(long long n, bool include_and) {
   if (n < 20) return teens[n - 10];
   if (n < 100) {
     std::string out = tens[n / 10 - 2];
-    if (n % 10 != 0) out += " " + words(n % 10, include_and);
+    if (n % 10 != 0) {
+      out += ' ';
+      out += words(n % 10, include_and);
+    }
     return out;
   }
   struct Group {

@@ -29,16 +29,39 @@ fail() {
   exit 1
 }
 
-# Waits until the app's output has a line that is exactly the text.
-wait_for() {
-  for _ in $(seq 200); do
-    grep -qx -- "$1" "$log" && return 0
+# Waits until the file has at least N lines (default 1) that are exactly the text.
+wait_for_in() {
+  local file=$1 text=$2 n=${3:-1}
+  for _ in $(seq 400); do
+    [ "$(grep -cx -- "$text" "$file" 2>/dev/null || true)" -ge "$n" ] && return 0
     sleep 0.05
   done
-  fail "no line '$1'"
+  fail "no line '$text' (x$n) in $(basename "$file")"
 }
 
+# Waits until the app's output has a line that is exactly the text.
+wait_for() { wait_for_in "$log" "$1"; }
+
 count() { grep -cx -- "$1" "$log" || true; }
+
+# One press of a key, then waits for the line the press must bring to the file
+# (usually the speech log): down, about 150 ms, up. Loops that read the held
+# state every few milliseconds see it held, and it is released far below the
+# 500 ms after which a held key repeats. The Nth such line when N is given.
+press() {
+  local key=$1 file=$2 text=$3 n=${4:-1}
+  xdotool key --delay 300 "$key"
+  wait_for_in "$file" "$text" "$n"
+}
+
+# Holds a key down until the file has N lines that are exactly the text, then
+# lets it go: the hold lasts as long as the program needs, not a set time.
+hold_until() {
+  local key=$1 file=$2 text=$3 n=${4:-1}
+  xdotool keydown "$key"
+  wait_for_in "$file" "$text" "$n"
+  xdotool keyup "$key"
+}
 
 # Waits for the window with exactly that title and gives it the keyboard; sets wid.
 focus_window() {

@@ -14,7 +14,7 @@ using namespace soundtest;
 
 namespace {
 
-class Pool : public SoundTest {
+class BassPool : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
@@ -29,7 +29,7 @@ class Pool : public SoundTest {
 
 }  // namespace
 
-TEST_F(Pool, ANewPoolHasTheDefaults) {
+TEST_F(BassPool, ANewPoolHasTheDefaults) {
   EXPECT_EQ(pool.max_distance, 70);
   EXPECT_EQ(pool.pan_step, 20.0);
   EXPECT_EQ(pool.volume_step, 2.0);
@@ -42,7 +42,7 @@ TEST_F(Pool, ANewPoolHasTheDefaults) {
   EXPECT_EQ(custom.behind_pitch_decrease, 2);
 }
 
-TEST_F(Pool, EveryThirdPlayCleansAndACleanThatRemovesNothingKeepsCleaning) {
+TEST_F(BassPool, EveryThirdPlayCleansAndACleanThatRemovesNothingKeepsCleaning) {
   ASSERT_TRUE(pool.play_stationary("short.wav"));
   EXPECT_EQ(pool.clean_frequency, 2);
   ASSERT_TRUE(pool.play_stationary("long.wav"));
@@ -62,7 +62,7 @@ TEST_F(Pool, EveryThirdPlayCleansAndACleanThatRemovesNothingKeepsCleaning) {
   EXPECT_EQ(pool.items.size(), 6u);
 }
 
-TEST_F(Pool, ACleanRemovesFinishedItemsOnlyAndVisitsEachOnce) {
+TEST_F(BassPool, ACleanRemovesFinishedItemsOnlyAndVisitsEachOnce) {
   pool.clean_frequency = 100;  // no clean while the scene is set
   for (int i = 0; i < 2; ++i) pool.play_stationary("short.wav");
   auto looping = pool.play_stationary("short.wav", true);
@@ -87,7 +87,7 @@ TEST_F(Pool, ACleanRemovesFinishedItemsOnlyAndVisitsEachOnce) {
   EXPECT_EQ(pool.items, expected);
 }
 
-TEST_F(Pool, OneShotsBeyondTheCutOffAreRefusedAndLoopsWaitForTheListener) {
+TEST_F(BassPool, OneShotsBeyondTheCutOffAreRefusedAndLoopsWaitForTheListener) {
   PlayResult far = pool.play_2d("long.wav", 0, 0, 71, 0, false);
   EXPECT_TRUE(far == -2);
   EXPECT_TRUE(pool.items.empty());
@@ -115,7 +115,7 @@ TEST_F(Pool, OneShotsBeyondTheCutOffAreRefusedAndLoopsWaitForTheListener) {
   EXPECT_TRUE(uncut.play_1d("long.wav", 0, 5000, false));
 }
 
-TEST_F(Pool, ThreeDimensionalPlaysStoreTheRotationWhetherTheyStartOrWait) {
+TEST_F(BassPool, ThreeDimensionalPlaysStoreTheRotationWhetherTheyStartOrWait) {
   auto near = pool.play_3d("long.wav", 1, 2, 3, 1, 4, 3, 90);
   ASSERT_TRUE(near);
   EXPECT_EQ(pool.last_rotation, 90);
@@ -127,7 +127,7 @@ TEST_F(Pool, ThreeDimensionalPlaysStoreTheRotationWhetherTheyStartOrWait) {
   EXPECT_EQ(pool.last_rotation, 45);
 }
 
-TEST_F(Pool, LoadFailuresGiveASilentItemOrMinusOne) {
+TEST_F(BassPool, LoadFailuresGiveASilentItemOrMinusOne) {
   auto silent = pool.play_2d("missing.wav", 0, 0, 1, 1, false);
   ASSERT_TRUE(silent);
   EXPECT_FALSE(silent->handle.is_active());
@@ -151,7 +151,7 @@ TEST_F(Pool, LoadFailuresGiveASilentItemOrMinusOne) {
   EXPECT_EQ(pool.items.size(), before);
 }
 
-TEST_F(Pool, EachKindOfPlaySetsUpItsSound) {
+TEST_F(BassPool, EachKindOfPlaySetsUpItsSound) {
   auto plain = pool.play_stationary("long.wav");
   EXPECT_EQ(plain->handle.pitch(), 100);
   EXPECT_TRUE(plain->stationary);
@@ -177,7 +177,7 @@ TEST_F(Pool, EachKindOfPlaySetsUpItsSound) {
   EXPECT_TRUE(playing(*beyond));
 }
 
-TEST_F(Pool, ListenerAndSingleSoundUpdates) {
+TEST_F(BassPool, ListenerAndSingleSoundUpdates) {
   SoundPool empty;
   empty.update_listener_2d(9, 9);  // nothing stored on an empty pool
   EXPECT_EQ(empty.last_listener_x, 0);
@@ -215,7 +215,7 @@ TEST_F(Pool, ListenerAndSingleSoundUpdates) {
   EXPECT_NEAR(one->handle.pitch(), 70, 1e-4);
 }
 
-TEST_F(Pool, PauseLosesThePlaceAndResumeStartsAgain) {
+TEST_F(BassPool, PauseLosesThePlaceAndResumeStartsAgain) {
   auto item = pool.play_stationary("long.wav");
   clock_.advance(0.5);
   EXPECT_TRUE(pool.pause_sound(*item));
@@ -238,7 +238,7 @@ TEST_F(Pool, PauseLosesThePlaceAndResumeStartsAgain) {
   EXPECT_EQ(loop->handle.handle, nullptr);
 }
 
-TEST_F(Pool, PauseAllAndResumeAllPassOverItemsWithoutAStream) {
+TEST_F(BassPool, PauseAllAndResumeAllPassOverItemsWithoutAStream) {
   auto a = pool.play_stationary("long.wav", true);
   auto b = pool.play_2d("long.wav", 0, 0, 2, 0, false);
   auto far = pool.play_1d("long.wav", 0, 100, true);  // waiting: no stream
@@ -252,7 +252,7 @@ TEST_F(Pool, PauseAllAndResumeAllPassOverItemsWithoutAStream) {
   EXPECT_TRUE(far->paused);
 }
 
-TEST_F(Pool, DestroyedItemsFallSilentAndLeaveAtTheNextClean) {
+TEST_F(BassPool, DestroyedItemsFallSilentAndLeaveAtTheNextClean) {
   auto a = pool.play_stationary("long.wav", true, true);
   auto b = pool.play_stationary("long.wav", true);
   EXPECT_TRUE(pool.destroy_sound(*a));
@@ -267,7 +267,7 @@ TEST_F(Pool, DestroyedItemsFallSilentAndLeaveAtTheNextClean) {
   EXPECT_FALSE(b->looping);
 }
 
-TEST_F(Pool, LookUpFindsTheOldestItemOfAName) {
+TEST_F(BassPool, LookUpFindsTheOldestItemOfAName) {
   EXPECT_EQ(pool.get_source_object("long.wav"), nullptr);
   auto first = pool.play_stationary("long.wav");
   pool.play_stationary("short.wav");

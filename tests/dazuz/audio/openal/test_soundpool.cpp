@@ -15,7 +15,7 @@ using oa::SourceState;
 
 namespace {
 
-class Pool : public StartedBackend {
+class OpenALPool : public StartedBackend {
  protected:
   void SetUp() override {
     StartedBackend::SetUp();
@@ -49,7 +49,7 @@ float sind(float degrees) { return std::sin(degrees * std::numbers::pi_v<float> 
 
 }  // namespace
 
-TEST_F(Pool, RegistersItselfWhileItLives) {
+TEST_F(OpenALPool, RegistersItselfWhileItLives) {
   EXPECT_EQ(oa::sound_pools, std::vector<oa::SoundPool*>{pool.get()});
   {
     oa::SoundPool second(0.8f, 20.0f);
@@ -61,7 +61,7 @@ TEST_F(Pool, RegistersItselfWhileItLives) {
   EXPECT_EQ(oa::sound_pools, std::vector<oa::SoundPool*>{pool.get()});
 }
 
-TEST_F(Pool, PlacesSoundsAtTheMappedPoint) {
+TEST_F(OpenALPool, PlacesSoundsAtTheMappedPoint) {
   auto s = pool->play_3d(tone, 1, 2, 3, false, 1.5f, 0.5f, 2.0f);
   EXPECT_EQ(state(*s), SourceState::playing);
   EXPECT_EQ(al_position(*s), (oa::Vec3{1, 3, -2}));
@@ -96,7 +96,7 @@ TEST_F(Pool, PlacesSoundsAtTheMappedPoint) {
   EXPECT_EQ(al_position(*s), (oa::Vec3{7, 9, -8}));
 }
 
-TEST_F(Pool, StationarySoundsSitAtTheListenerAndMayLoop) {
+TEST_F(OpenALPool, StationarySoundsSitAtTheListenerAndMayLoop) {
   pool->update_listener_2d(30, 40);
   auto s = pool->play_stationary(blip, true);
   EXPECT_EQ(al_int(*s, AL_SOURCE_RELATIVE), AL_TRUE);
@@ -108,7 +108,7 @@ TEST_F(Pool, StationarySoundsSitAtTheListenerAndMayLoop) {
   EXPECT_EQ(state(*s), SourceState::playing);
 }
 
-TEST_F(Pool, TurnsTheListener) {
+TEST_F(OpenALPool, TurnsTheListener) {
   const float c90 = cosd(90);
   struct Case {
     const char* name;
@@ -137,7 +137,7 @@ TEST_F(Pool, TurnsTheListener) {
   }
 }
 
-TEST_F(Pool, ANameFoundNowhereGivesAnUnplayedSource) {
+TEST_F(OpenALPool, ANameFoundNowhereGivesAnUnplayedSource) {
   register_pack({{"other", tone_wav(10)}});
   auto s = pool->play_3d(dir / "nowhere.wav", 1, 1, 1);
   ASSERT_NE(s, nullptr);
@@ -149,7 +149,7 @@ TEST_F(Pool, ANameFoundNowhereGivesAnUnplayedSource) {
   EXPECT_THROW(pool->play_stationary(dir.write("bad.wav", "RIFF....WAVE")), oa::WaveError);
 }
 
-TEST_F(Pool, FinishedOneShotsAreFreedAndThousandsOfPlaysNeverRunTheDeviceDry) {
+TEST_F(OpenALPool, FinishedOneShotsAreFreedAndThousandsOfPlaysNeverRunTheDeviceDry) {
   auto loop = pool->play_stationary(blip, true);
   auto once = pool->play_2d(blip, 1, 1);
   EXPECT_EQ(pool->sources.size(), 2u);
@@ -180,7 +180,7 @@ TEST_F(Pool, FinishedOneShotsAreFreedAndThousandsOfPlaysNeverRunTheDeviceDry) {
   EXPECT_LE(pool->sources.size(), 2u);
 }
 
-TEST_F(Pool, GetSourceObjectGivesTheFirstLiveSourceOfAName) {
+TEST_F(OpenALPool, GetSourceObjectGivesTheFirstLiveSourceOfAName) {
   auto first = pool->play_3d(tone, 1, 0, 0);
   auto second = pool->play_3d(tone, 2, 0, 0);
   pool->play_3d(blip, 3, 0, 0);
@@ -191,7 +191,7 @@ TEST_F(Pool, GetSourceObjectGivesTheFirstLiveSourceOfAName) {
   EXPECT_EQ(pool->get_source_object("never played"), nullptr);
 }
 
-TEST_F(Pool, PausesAndResumesAllItsSounds) {
+TEST_F(OpenALPool, PausesAndResumesAllItsSounds) {
   auto a = pool->play_stationary(tone, true);
   auto b = pool->play_2d(tone, 2, 2, true);
   ASSERT_TRUE(wait_until([&] { return world->sample_offset(*b) > 0; }));
@@ -216,7 +216,7 @@ TEST_F(Pool, PausesAndResumesAllItsSounds) {
   EXPECT_EQ(state(*a), SourceState::playing);
 }
 
-TEST_F(Pool, StopActsOnAnySourceOfTheWorld) {
+TEST_F(OpenALPool, StopActsOnAnySourceOfTheWorld) {
   testsupport::TempFolder other;
   oa::Sound sound(tone);
   oa::Sound never(tone);
@@ -234,7 +234,7 @@ TEST_F(Pool, StopActsOnAnySourceOfTheWorld) {
             "Sound " + s->text() + " is no longer playing.");
 }
 
-TEST_F(Pool, ChoosesAnHrtfTheDeviceOffers) {
+TEST_F(OpenALPool, ChoosesAnHrtfTheDeviceOffers) {
   const int n = pool->hrtf_buffers.count;
   ASSERT_GT(n, 0) << "OpenAL Soft lists the HRTF data of libopenal-data";
   EXPECT_EQ(pool->hrtf_select, (std::array<ALCint, 5>{ALC_HRTF_SOFT, ALC_TRUE, ALC_HRTF_ID_SOFT, 1, 0}));
@@ -258,7 +258,7 @@ TEST_F(Pool, ChoosesAnHrtfTheDeviceOffers) {
   EXPECT_EQ(pool->is_hrtf_enabled(), false);
 }
 
-TEST_F(Pool, ADeviceWithoutTheHrtfExtensionOffersNone) {
+TEST_F(OpenALPool, ADeviceWithoutTheHrtfExtensionOffersNone) {
   oa::testing::hide_extension("ALC_SOFT_HRTF");
   oa::SoundPool plain;
   EXPECT_EQ(plain.hrtf_buffers.count, 0);
