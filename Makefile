@@ -16,7 +16,7 @@ deps:
 
 build-test: deps
 	$(call CONFIGURE,$(TEST_DIR)) -DCMAKE_BUILD_TYPE=Debug -DBD_SANITIZE=ON -DBD_BUILD_TESTS=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DCMAKE_C_FLAGS_DEBUG="-Og -g1"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 test: build-test
