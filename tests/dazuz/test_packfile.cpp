@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -264,15 +266,23 @@ TEST_F(PackTest, UnknownPolicyIsRefusedBeforeTheFileIsOpened) {
   }
 }
 
-TEST_F(PackTest, MissingFileIsFileNotFoundWithThePathAndThePolicyIsSet) {
-  ResourceFile pack("k");
-  try {
-    pack.load(path("nope.dat"), LoadPolicy::LOAD_INDEX);
-    FAIL() << "no error";
-  } catch (const dazuz::FileNotFound& e) {
-    EXPECT_NE(std::string(e.what()).find(path("nope.dat")), std::string::npos);
+TEST_F(PackTest, AnUnopenablePackIsTheFileSystemsErrorWithThePathAndThePolicyIsSet) {
+  fs::create_directory(dir_ / "folder.dat");
+  const std::pair<std::string, int> cases[] = {{"nope.dat", ENOENT}, {"folder.dat", EISDIR}};
+  for (const auto& [name, err] : cases) {
+    SCOPED_TRACE(name);
+    ResourceFile pack("k");
+    try {
+      pack.load(path(name), LoadPolicy::LOAD_INDEX);
+      FAIL() << "no error";
+    } catch (const dazuz::OSError& e) {
+      EXPECT_EQ(e.errno_value(), err);
+      EXPECT_EQ(dynamic_cast<const dazuz::FileNotFound*>(&e) != nullptr, err == ENOENT);
+      EXPECT_EQ(e.what(), "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" + path(name) + "'");
+    }
+    EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_INDEX);
+    EXPECT_EQ(pack.fileno, nullptr);
   }
-  EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_INDEX);
 }
 
 TEST_F(PackTest, WrongKey) {
