@@ -103,6 +103,20 @@ TEST_F(PackTest, WorkedExampleReadsBackUnderBothPolicies) {
   EXPECT_EQ(item->encrypt, 0);
 }
 
+TEST_F(PackTest, AKnownCompressedAndEncryptedEntryDecodes) {
+  // Made outside this code: the zlib stream of "beep " x 20, encrypted with
+  //   openssl enc -aes-256-cfb8 -iv 3d0c72cc57a3ceffd3f68de804ed3fd7 -K <SHA-256 of the key text>
+  const std::string stored = unhex("3d0c72cc57a3ceffd3f68de804ed3fd7 81edd024bca22effa252731d224f3018");
+  const std::string file = write("known.dat", head(1) + entry("beep.txt", stored, 1, 1));
+  std::string beeps;
+  for (int i = 0; i < 20; ++i) beeps += "beep ";
+  for (int policy : kPolicies) {
+    ResourceFile pack("pack known answer key");
+    pack.load(file, policy);
+    EXPECT_EQ(pack.get("beep.txt"), beeps) << policy;
+  }
+}
+
 TEST_F(PackTest, StoredLengthsFollowTheFlags) {
   ResourceFile pack("key");
   const std::string text = std::string(3000, 'q') + "end";
