@@ -107,7 +107,9 @@ TEST_F(DlFileTest, OnePassPlaysTheToneAndSaysThePercentage) {
     core::dl_file::percent_sound().pitch(100);
     EXPECT_TRUE(core::dl_file::dl_handler(d, "done"));
     EXPECT_EQ(tones(), c.tone ? 1 : 0);
-    if (c.tone) EXPECT_NEAR(core::dl_file::percent_sound().pitch(), c.pitch, 1e-3 * c.pitch);
+    if (c.tone) {
+      EXPECT_NEAR(core::dl_file::percent_sound().pitch(), c.pitch, 1e-3 * c.pitch);
+    }
     EXPECT_EQ(said(), Texts{c.spoken});
     EXPECT_TRUE(desktop.boxes->shown.empty());
     dazuz::process_events();  // the Space key's release
