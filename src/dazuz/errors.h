@@ -49,14 +49,21 @@ class RuntimeError : public std::runtime_error {
   explicit RuntimeError(const std::string& what = "") : std::runtime_error(what) {}
 };
 
-// The file system's errors; file-not-found is one of them.
+// The file system's errors; file-not-found is one of them. errno_value is the
+// errno behind the error (0 when none is known), so a caller can say the
+// reason in its own words.
 class OSError : public std::runtime_error {
  public:
-  explicit OSError(const std::string& what = "") : std::runtime_error(what) {}
+  explicit OSError(const std::string& what = "", int errno_value = 0)
+      : std::runtime_error(what), errno_value_(errno_value) {}
+  int errno_value() const noexcept { return errno_value_; }
+
+ private:
+  int errno_value_;
 };
 class FileNotFound : public OSError {
  public:
-  explicit FileNotFound(const std::string& what = "") : OSError(what) {}
+  explicit FileNotFound(const std::string& what = "") : OSError(what, ENOENT) {}
 };
 
 // The OSError for an errno value and the path it concerns (FileNotFound for
@@ -64,7 +71,7 @@ class FileNotFound : public OSError {
 [[noreturn]] inline void throw_errno_error(int err, const std::string& path) {
   const std::string what = "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" + path + "'";
   if (err == ENOENT) throw FileNotFound(what);
-  throw OSError(what);
+  throw OSError(what, err);
 }
 
 // A platform component (a system library or service layer) cannot be loaded.

@@ -5,19 +5,12 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <filesystem>
 
 #include "dazuz/data.h"
 
 namespace dazuz::packfile {
 namespace {
-
-[[noreturn]] void throw_os_error(int err, const std::string& path) {
-  std::string what = std::string(std::strerror(err)) + ": '" + path + "'";
-  if (err == ENOENT) throw FileNotFound(what);
-  throw OSError(what);
-}
 
 std::int32_t get_int32(const char* b) {
   std::uint32_t u = 0;
@@ -54,12 +47,13 @@ std::string strip(const std::string& s) {
 
 PackFile::PackFile(const std::string& path) : path_(path) {
   f_ = std::fopen(path.c_str(), "rb");
-  if (!f_) throw_os_error(errno, path);
+  if (!f_) throw_errno_error(errno, path);
   struct stat st {};
-  if (fstat(fileno(f_), &st) != 0) {
-    int err = errno;
+  // A folder opens for reading here but reads nothing: say so at once.
+  const int err = fstat(fileno(f_), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err != 0) {
     std::fclose(f_);
-    throw_os_error(err, path);
+    throw_errno_error(err, path);
   }
   size_ = static_cast<std::int64_t>(st.st_size);
 }
@@ -145,10 +139,10 @@ ResourceFileItem ResourceFile::_resolve_filedata(PackFile& f, const std::string&
 void ResourceFile::save(const std::string& filename) const {
   const std::string path = _respath(filename);
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-  if (!out) throw_os_error(errno, path);
+  if (!out) throw_errno_error(errno, path);
   auto write = [&](const std::string& bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
-      throw_os_error(errno, path);
+      throw_errno_error(errno, path);
   };
 
   std::string block = header;
@@ -168,8 +162,8 @@ void ResourceFile::save(const std::string& filename) const {
     write(block);
     write(stored);
   }
-  if (std::fflush(out.get()) != 0) throw_os_error(errno, path);
-  if (std::fclose(out.release()) != 0) throw_os_error(errno, path);
+  if (std::fflush(out.get()) != 0) throw_errno_error(errno, path);
+  if (std::fclose(out.release()) != 0) throw_errno_error(errno, path);
 }
 
 void ResourceFile::add_file(const std::string& name, std::int32_t compress, std::int32_t encrypt,
@@ -177,12 +171,12 @@ void ResourceFile::add_file(const std::string& name, std::int32_t compress, std:
   std::error_code ec;
   if (!std::filesystem::exists(name, ec)) throw FileNotFound();
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(name.c_str(), "rb"));
-  if (!in) throw_os_error(errno, name);
+  if (!in) throw_errno_error(errno, name);
   std::string content;
   char buf[65536];
   std::size_t got;
   while ((got = std::fread(buf, 1, sizeof buf, in.get())) > 0) content.append(buf, got);
-  if (std::ferror(in.get())) throw_os_error(errno, name);
+  if (std::ferror(in.get())) throw_errno_error(errno, name);
   const std::string& entry = internalname ? *internalname : name;
   files.insert_or_assign(entry, ResourceFileItem(entry, std::move(content), compress, encrypt));
 }

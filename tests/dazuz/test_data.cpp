@@ -25,24 +25,22 @@ std::string sample(std::size_t n, unsigned seed = 1) {
 
 // ---- encryption ----
 
-TEST(Encrypt, BlobIsVectorThenCfb8UnderSha256OfTheKey) {
-  const std::string plain = "the quick brown fox";
-  const std::string blob = data::encrypt(plain, "pass phrase");
-  ASSERT_EQ(blob.size(), plain.size() + 16);
-  // Decrypting by hand with the derived key and the leading vector gives the plain text.
-  EXPECT_EQ(platform::crypto::aes256_cfb8_decrypt_serial(platform::crypto::sha256("pass phrase"),
-                                                         blob.substr(0, 16), blob.substr(16)),
-            plain);
-  EXPECT_EQ(data::decrypt(blob, "pass phrase"), plain);
-}
-
-TEST(Encrypt, DecryptMatchesAHandMadeBlob) {
-  // A blob made outside data::encrypt with a known vector decrypts through data::decrypt.
-  const std::string iv = unhex("000102030405060708090a0b0c0d0e0f");
-  const std::string plain = unhex("6bc1bee22e409f96e93d7e117393172aae2d");
-  const std::string cipher =
-      platform::crypto::aes256_cfb8_encrypt(platform::crypto::sha256("k"), iv, plain);
-  EXPECT_EQ(hex(data::decrypt(iv + cipher, "k")), hex(plain));
+TEST(Encrypt, KnownAnswer) {
+  // Made once with the openssl command line, outside this code:
+  //   K=$(printf %s 'pack known answer key' | openssl dgst -sha256 -r | cut -c1-64)
+  //   printf %s 'the quick brown fox' |
+  //     openssl enc -aes-256-cfb8 -K $K -iv 4597ee0b4ab1e79bac147308d5e9c6a0
+  // The blob is the vector followed by that ciphertext.
+  const std::string key_text = "pack known answer key";
+  const std::string k = unhex("4ab8b275bc1a24056987798fb6d2043808243de4918907d3ca5783bcef45fe4c");
+  const std::string blob = unhex("4597ee0b4ab1e79bac147308d5e9c6a0 8fc3345955f8b8b5ab225263690a4a3793ad0f");
+  EXPECT_EQ(data::decrypt(blob, key_text), "the quick brown fox");
+  // encrypt draws its own vector and puts it first: what follows decrypts
+  // under that same K.
+  const std::string mine = data::encrypt("the quick brown fox", key_text);
+  ASSERT_EQ(mine.size(), 16u + 19u);
+  EXPECT_EQ(platform::crypto::aes256_cfb8_decrypt_serial(k, mine.substr(0, 16), mine.substr(16)),
+            "the quick brown fox");
 }
 
 TEST(Encrypt, SizesAndEmptyData) {

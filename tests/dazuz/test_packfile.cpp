@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -99,6 +101,20 @@ TEST_F(PackTest, WorkedExampleReadsBackUnderBothPolicies) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->compress, 0);
   EXPECT_EQ(item->encrypt, 0);
+}
+
+TEST_F(PackTest, AKnownCompressedAndEncryptedEntryDecodes) {
+  // Made outside this code: the zlib stream of "beep " x 20, encrypted with
+  //   openssl enc -aes-256-cfb8 -iv 3d0c72cc57a3ceffd3f68de804ed3fd7 -K <SHA-256 of the key text>
+  const std::string stored = unhex("3d0c72cc57a3ceffd3f68de804ed3fd7 81edd024bca22effa252731d224f3018");
+  const std::string file = write("known.dat", head(1) + entry("beep.txt", stored, 1, 1));
+  std::string beeps;
+  for (int i = 0; i < 20; ++i) beeps += "beep ";
+  for (int policy : kPolicies) {
+    ResourceFile pack("pack known answer key");
+    pack.load(file, policy);
+    EXPECT_EQ(pack.get("beep.txt"), beeps) << policy;
+  }
 }
 
 TEST_F(PackTest, StoredLengthsFollowTheFlags) {
@@ -264,15 +280,23 @@ TEST_F(PackTest, UnknownPolicyIsRefusedBeforeTheFileIsOpened) {
   }
 }
 
-TEST_F(PackTest, MissingFileIsFileNotFoundWithThePathAndThePolicyIsSet) {
-  ResourceFile pack("k");
-  try {
-    pack.load(path("nope.dat"), LoadPolicy::LOAD_INDEX);
-    FAIL() << "no error";
-  } catch (const dazuz::FileNotFound& e) {
-    EXPECT_NE(std::string(e.what()).find(path("nope.dat")), std::string::npos);
+TEST_F(PackTest, AnUnopenablePackIsTheFileSystemsErrorWithThePathAndThePolicyIsSet) {
+  fs::create_directory(dir_ / "folder.dat");
+  const std::pair<std::string, int> cases[] = {{"nope.dat", ENOENT}, {"folder.dat", EISDIR}};
+  for (const auto& [name, err] : cases) {
+    SCOPED_TRACE(name);
+    ResourceFile pack("k");
+    try {
+      pack.load(path(name), LoadPolicy::LOAD_INDEX);
+      FAIL() << "no error";
+    } catch (const dazuz::OSError& e) {
+      EXPECT_EQ(e.errno_value(), err);
+      EXPECT_EQ(dynamic_cast<const dazuz::FileNotFound*>(&e) != nullptr, err == ENOENT);
+      EXPECT_EQ(e.what(), "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" + path(name) + "'");
+    }
+    EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_INDEX);
+    EXPECT_EQ(pack.fileno, nullptr);
   }
-  EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_INDEX);
 }
 
 TEST_F(PackTest, WrongKey) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # bd-pack round trip: create with each flag combination, list, extract, compare;
-# and the failures: one line on stderr, exit status 1, never the key.
+# the failures: one line on stderr, exit status 1, never the key; and the
+# failures that must leave every file as it was.
 set -u
 BD_PACK="${BD_BUILD_DIR:?}/cli/bd-pack"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+mkdir "$work/files"
+cd "$work/files" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -73,6 +75,51 @@ expect_failure "key on the command line" "$BD_PACK" list pack-11.dat --key=Sekri
 expect_failure "unknown command" "$BD_PACK" unpack pack-11.dat
 expect_failure "no arguments" "$BD_PACK"
 grep -q 'not a sound pack' <("$BD_PACK" list badheader.dat 2>&1) || fail "header error text"
+
+# Failures that must leave every file as it was, old outputs included, with
+# no temporary file behind; the one line names the file and the reason.
+snapshot() {
+  find . | sort
+  find . -type f -print0 | sort -z | xargs -0 sha1sum
+}
+with_size_limit() { (ulimit -f 8 && exec "$@"); }  # 8 KiB: the write fails part-way
+refuses() {
+  local expected="bd-pack: $1"; shift
+  local before
+  before=$(snapshot)
+  "$@" > /dev/null 2> "$work/err.txt"
+  local rc=$?
+  [[ $rc -eq 1 ]] || fail "$expected: exit status $rc"
+  [[ $(cat "$work/err.txt") == "$expected" ]] || fail "expected [$expected], got [$(cat "$work/err.txt")]"
+  [[ $(snapshot) == "$before" ]] || fail "$expected: the files changed"
+  return 0
+}
+"$BD_PACK" create target.dat in/text.txt --key-file key.txt || fail "create the old output"
+cp in/text.txt out.bin
+mkdir adir
+ln -s pack-11.dat alias.dat
+key=(--key-file key.txt)
+refuses "target.dat: file too large" with_size_limit "$BD_PACK" create target.dat in/noise.wav "${key[@]}"
+refuses "out.bin: file too large" with_size_limit "$BD_PACK" extract pack-11.dat noise.wav "${key[@]}" -o out.bin
+refuses "in/text.txt: the output is also an input (in/text.txt)" "$BD_PACK" create in/text.txt in/noise.wav in/text.txt
+refuses "pack-11.dat: the output is also an input (alias.dat)" "$BD_PACK" extract alias.dat text.txt "${key[@]}" -o pack-11.dat
+refuses "key.txt: the output is also an input (key.txt)" "$BD_PACK" create key.txt in/text.txt "${key[@]}"
+refuses "adir: is a directory" "$BD_PACK" extract adir text.txt "${key[@]}" -o out.bin
+refuses "adir: is a directory" "$BD_PACK" create target.dat in/text.txt --key-file adir
+refuses "adir: is a directory" "$BD_PACK" create target.dat adir
+refuses "nowhere/out.bin: no such file or directory" "$BD_PACK" extract pack-11.dat text.txt "${key[@]}" -o nowhere/out.bin
+refuses "nowhere/x.dat: no such file or directory" "$BD_PACK" create nowhere/x.dat in/text.txt
+refuses "nowhere.dat: no such file or directory" "$BD_PACK" list nowhere.dat
+refuses "absent.txt: no such file or directory" "$BD_PACK" list pack-11.dat --key-file absent.txt
+
+# A successful write replaces the file behind a link, keeps its permissions
+# and leaves nothing else behind.
+chmod 640 target.dat
+ln -s target.dat link.dat
+"$BD_PACK" create link.dat in/noise.wav "${key[@]}" || fail "create through a link"
+[[ -L link.dat && $(stat -c %a target.dat) == 640 ]] || fail "link or permissions lost"
+"$BD_PACK" extract target.dat noise.wav "${key[@]}" | cmp -s - in/noise.wav || fail "replaced pack differs"
+ls -A | grep -q bd-pack && fail "a temporary file was left"
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures failure(s)"

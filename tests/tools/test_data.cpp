@@ -1,56 +1,48 @@
-// The fixed-vector cipher against the openssl command line's AES-256-CFB8
-// for the same key (SHA-256 of the key text) and vector.
+// The fixed-vector cipher against answers made once, outside this code, with
+// the openssl command line:
+//
+//   K=$(printf %s "$KEY" | openssl dgst -sha256 -r | cut -c1-64)
+//   openssl enc -aes-256-cfb8 -K $K -iv 706c6f77676563757662797a6672656a
+//
+// (the vector is the letters "plowgecuvbyzfrej"). A change to the vector, the
+// key derivation or the mode changes every answer, and with it what the
+// game's save files hold.
 #include <gtest/gtest.h>
 
-#include "support/temp_folder.h"
+#include "support/bytes.h"
 #include "tools/data.h"
 
-using testsupport::shell_quote;
-using testsupport::TempFolder;
+using testsupport::hex;
+using testsupport::unhex;
 
 namespace {
 
-std::string hex(std::string_view bytes) {
-  static const char* d = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += d[b >> 4];
-    out += d[b & 15];
-  }
-  return out;
-}
+struct KnownAnswer {
+  const char* what;
+  std::string key;
+  std::string plain_hex;
+  std::string cipher_hex;
+};
 
-// What `openssl enc -aes-256-cfb8` makes of data under the key text.
-std::string openssl_encrypt(const std::string& data, const std::string& key_text) {
-  TempFolder dir;
-  const std::string key_file = dir.write("key", key_text);
-  const std::string plain = dir.write("plain", data);
-  std::string digest;
-  EXPECT_EQ(testsupport::run_command("openssl dgst -sha256 -r " + shell_quote(key_file), &digest), 0);
-  const std::string key_hex = digest.substr(0, 64);
-  const int status = testsupport::run_command("openssl enc -aes-256-cfb8 -K " + key_hex + " -iv " +
-                                              hex(tools::iv) + " -in " + shell_quote(plain) + " -out " +
-                                              shell_quote(dir / "cipher"));
-  EXPECT_EQ(status, 0);
-  return dir.read("cipher");
-}
+const KnownAnswer kAnswers[] = {
+    {"a save file holding coins = 5", "saved game key",
+     "8004950e000000000000007d948c05636f696e73944b05732e",
+     "f1183ed42642d41d04021ecbd8406ae953f1459f7cdaba23eb"},
+    {"the empty key text", "", "78", "ea"},
+    // "Zoë ✓" under "ключ": a text key and text data are their UTF-8 bytes.
+    {"UTF-8 key and data", "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87", "5a6fc3ab20e29c93", "55c53a7894aa1058"},
+    {"40 bytes, past two register lengths", "key",
+     "00254a6f94b9de03284d7297bce1062b50759abfe4092e53789dc2e70c31567ba0c5ea0f34597ea3",
+     "4854bdc4e6adeca9f8a14762576b360a61e43c79aa3f8d9f2aceb1f7134aae8acc65a59b82030061"},
+};
 
 }  // namespace
 
-TEST(Cipher, MatchesOpensslBothWays) {
-  std::string binary;
-  for (int i = 0; i < 1000; ++i) binary.push_back(static_cast<char>(i * 37 % 256));
-  const std::pair<std::string, std::string> cases[] = {
-      {"hello", "Mirqelastu"},
-      {"x", ""},  // the empty key text is a key too
-      {binary, "key"},
-      {"Zoë ✓", "ключ"},
-  };
-  for (const auto& [data, key] : cases) {
-    const std::string expected = openssl_encrypt(data, key);
-    ASSERT_EQ(expected.size(), data.size());
-    EXPECT_EQ(hex(tools::encrypt(data, key)), hex(expected)) << "key '" << key << "'";
-    EXPECT_EQ(tools::decrypt(expected, key), data);
+TEST(Cipher, KnownAnswersBothWays) {
+  for (const auto& a : kAnswers) {
+    SCOPED_TRACE(a.what);
+    EXPECT_EQ(hex(tools::encrypt(unhex(a.plain_hex), a.key)), a.cipher_hex);
+    EXPECT_EQ(hex(tools::decrypt(unhex(a.cipher_hex), a.key)), a.plain_hex);
   }
 }
 

@@ -113,7 +113,7 @@ WaveFormat read_format(std::istream& in, std::uint32_t size) {
   if (f.channels == 0) throw WaveError("bad # of channels");
   f.sample_width = (bits + 7) / 8;
   if (f.sample_width == 0) throw WaveError("bad sample width");
-  if (f.frequency == 0) throw WaveError("bad frame rate");
+  if (f.frequency == 0) throw WaveFrameRateError();
   if (complete && size % 2 == 1) skip_up_to(in, 1);
   return f;
 }

@@ -38,6 +38,14 @@ class WaveError : public dazuz::Error {
   explicit WaveError(const std::string& what) : dazuz::Error(what) {}
 };
 
+// The format error of a RIFF/WAVE image of plain PCM whose frame rate reads
+// 0: plainly a WAV, only one that cannot be played, so the audio data lookup
+// reports it as such instead of trying the bytes on libsndfile.
+class WaveFrameRateError : public WaveError {
+ public:
+  WaveFrameRateError() : WaveError("bad frame rate") {}
+};
+
 // libsndfile could not open or decode its input; carries libsndfile's text.
 class SoundFileError : public dazuz::Error {
  public:

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dazuz/dazuz.h"
 #include "dazuz/packfile.h"
 
 namespace dazuz::audio::openal {
@@ -24,8 +25,12 @@ void OpenALAudioBackend::enable_hrtf(bool) {
 }
 
 std::shared_ptr<AudioWorld> active_world() {
-  if (!audio_world) {
-    throw RuntimeError("The OpenAL back-end is not started: call dazuz::initialize(AudioBackend::OPENAL) first");
+  // The world stays open when the engine moves to another back-end, for the
+  // sounds that hold it; new ones are made only while OpenAL is the engine's.
+  if (!audio_world || dazuz::audio_backend != &package()) {
+    throw RuntimeError(
+        "The OpenAL back-end is not the engine's active back-end: call dazuz::initialize(AudioBackend::OPENAL) "
+        "first");
   }
   return audio_world;
 }
@@ -33,6 +38,8 @@ std::shared_ptr<AudioWorld> active_world() {
 SoundData _get_audio_data_mem(const std::string& bytes) {
   try {
     return load_wav_file_mem(bytes);
+  } catch (const WaveFrameRateError&) {
+    throw;
   } catch (const WaveError&) {
     return load_ogg_file_mem(bytes);
   } catch (const dazuz::FormatError&) {

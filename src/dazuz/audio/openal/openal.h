@@ -5,7 +5,9 @@
 //
 // dazuz::initialize(AudioBackend::OPENAL) makes an OpenALAudioBackend,
 // initializes it and keeps package() as dazuz::audio_backend. Sounds and pools
-// take the world when they are built, so they can only be built after that.
+// take the world when they are built, so they can only be built while that
+// is the engine's back-end (not before, nor after a restart on BASS); those
+// built earlier keep their world.
 #pragma once
 
 #include <memory>
@@ -67,13 +69,14 @@ class OpenALAudioBackend final : public audio::AudioBackend {
 // neither it nor the disk has the name. Without a pack a missing file fails in
 // its loader.
 std::optional<SoundData> _get_audio_data(const std::string& filename);
-// Bytes in place of a name: WAV first; on a WAV format error, libsndfile;
-// bytes the WAV reader fails on otherwise (too short to be anything) raise
+// Bytes in place of a name: WAV first; on a WAV format error, libsndfile
+// (but a WAV whose frame rate reads 0 is its WaveFrameRateError); bytes the
+// WAV reader fails on otherwise (too short to be anything) raise
 // UnsupportedAudioFormatError.
 SoundData _get_audio_data_mem(const std::string& bytes);
 
-// The world sounds and pools are built on; RuntimeError while the back-end has
-// not been started.
+// The world sounds and pools are built on; RuntimeError unless OpenAL is the
+// engine's active back-end (dazuz::audio_backend).
 std::shared_ptr<AudioWorld> active_world();
 
 // A new OpenAL sound behind the engine's back-end-neutral sound interface.

@@ -12,12 +12,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dazuz/audio/openal/openal.h"
+#include "dazuz/dazuz.h"
 #include "dazuz/packfile.h"
 #include "platform/clock.h"
+#include "support/headless_engine.h"
 
 namespace openal_test {
 
@@ -123,18 +126,30 @@ inline bool wait_until(const std::function<bool()>& done, int limit_ms = 5000) {
   return done();
 }
 
+// The engine started headless on the OpenAL back-end, as a program starts
+// it: sounds and pools can be made while it lives. The world is left open
+// (oa::reset_state closes it).
+class EngineOnOpenAL {
+ public:
+  EngineOnOpenAL() : engine_(false) { dazuz::initialize(dazuz::AudioBackend::OPENAL); }
+
+ private:
+  testsupport::HeadlessEngine engine_;
+};
+
 // The OpenAL back-end started on the null output, with a resource pack of
 // the test's own registered when asked; everything put back afterwards.
 class StartedBackend : public ::testing::Test {
  protected:
   void SetUp() override {
     use_null_output();
-    oa::OpenALAudioBackend().initialize();
+    engine_.emplace();
     world = oa::audio_world;
   }
   void TearDown() override {
     world.reset();
     dazuz::reset_global_resource_file();
+    engine_.reset();
     oa::reset_state();
   }
 
@@ -153,6 +168,9 @@ class StartedBackend : public ::testing::Test {
   }
 
   std::shared_ptr<oa::AudioWorld> world;
+
+ private:
+  std::optional<EngineOnOpenAL> engine_;
 };
 
 }  // namespace openal_test

@@ -25,32 +25,61 @@ TEST(OpenALAudioBackend, OffersNoBackendWideHrtf) {
   oa::reset_state();
 }
 
-TEST(OpenALAudioBackend, SoundsAndPoolsNeedAStartedBackend) {
+TEST(OpenALAudioBackend, SoundsAndPoolsAreMadeOnlyWhileOpenALIsTheEnginesBackend) {
+  use_null_output();
+  testsupport::TempFolder dir;
+  const std::string path = dir.write("t.wav", tone_wav(300));
+  auto refused = [] {
+    EXPECT_THROW(oa::Sound(), dazuz::RuntimeError);
+    EXPECT_THROW(oa::SoundPool(), dazuz::RuntimeError);
+  };
   oa::reset_state();
-  EXPECT_THROW(oa::Sound(), dazuz::RuntimeError);
-  EXPECT_THROW(oa::SoundPool(), dazuz::RuntimeError);
+  {
+    SCOPED_TRACE("nothing started");
+    refused();
+  }
+  {
+    SCOPED_TRACE("a world made outside the engine's start-up");
+    oa::OpenALAudioBackend().initialize();
+    refused();
+  }
+  {
+    testsupport::HeadlessEngine engine(false);
+    dazuz::initialize(dazuz::AudioBackend::OPENAL);
+    oa::Sound made_on_openal(path);
+    dazuz::quit();
+    dazuz::initialize(dazuz::AudioBackend::BASS);
+    SCOPED_TRACE("the engine restarted on BASS");
+    refused();
+    // What was made before keeps its world and still plays.
+    made_on_openal.play();
+    EXPECT_EQ(made_on_openal.world->state(*made_on_openal.source), oa::SourceState::playing);
+  }
+  oa::reset_state();
 }
 
 TEST(OpenALAudioBackend, ASecondStartReplacesTheWorldAndOlderSoundsKeepTheirs) {
   use_null_output();
   testsupport::TempFolder dir;
   const std::string path = dir.write("t.wav", tone_wav(300));
-  oa::OpenALAudioBackend backend;
-  backend.initialize();
-  auto first = oa::audio_world;
-  oa::Sound old_sound(path);
-  backend.initialize();
-  EXPECT_NE(oa::audio_world, first);
-  EXPECT_EQ(old_sound.world, first);
-  oa::Sound new_sound(path);
-  EXPECT_EQ(new_sound.world, oa::audio_world);
-  // Each plays on its own world's context, whichever was current before.
-  new_sound.play();
-  old_sound.play();
-  EXPECT_EQ(first->state(*old_sound.source), oa::SourceState::playing);
-  EXPECT_EQ(oa::audio_world->state(*new_sound.source), oa::SourceState::playing);
-  backend.quit();  // changes nothing
-  EXPECT_EQ(oa::audio_world->state(*new_sound.source), oa::SourceState::playing);
+  {
+    testsupport::HeadlessEngine engine(false);
+    dazuz::initialize(dazuz::AudioBackend::OPENAL);
+    auto first = oa::audio_world;
+    oa::Sound old_sound(path);
+    dazuz::initialize(dazuz::AudioBackend::OPENAL);
+    EXPECT_NE(oa::audio_world, first);
+    EXPECT_EQ(old_sound.world, first);
+    oa::Sound new_sound(path);
+    EXPECT_EQ(new_sound.world, oa::audio_world);
+    // Each plays on its own world's context, whichever was current before.
+    new_sound.play();
+    old_sound.play();
+    EXPECT_EQ(first->state(*old_sound.source), oa::SourceState::playing);
+    EXPECT_EQ(oa::audio_world->state(*new_sound.source), oa::SourceState::playing);
+    dazuz::audio_backend_class->quit();  // changes nothing
+    EXPECT_EQ(oa::audio_world->state(*new_sound.source), oa::SourceState::playing);
+  }
   oa::reset_state();
 }
 
@@ -156,7 +185,8 @@ TEST_F(AudioDataLookup, PackFirstThenDisk) {
 TEST_F(AudioDataLookup, PackEntriesThatAreNoSoundFail) {
   const std::string oversized = wav(1, 44100, 24, std::string(30, '\0'));
   register_pack({{"short", "RIFF\x01"}, {"seven", std::string("RIFF\0\0\0", 7)},
-                 {"noise", std::string(64, 'n')}, {"deep", oversized}});
+                 {"noise", std::string(64, 'n')}, {"deep", oversized},
+                 {"rate 0", wav(1, 0, 16, tone16(100, 1))}});
   // Too short to be a WAV: not a format error, so no second try.
   EXPECT_THROW(oa::_get_audio_data("short"), oa::UnsupportedAudioFormatError);
   EXPECT_THROW(oa::_get_audio_data("seven"), oa::UnsupportedAudioFormatError);
@@ -164,6 +194,8 @@ TEST_F(AudioDataLookup, PackEntriesThatAreNoSoundFail) {
   EXPECT_THROW(oa::_get_audio_data("noise"), oa::SoundFileError);
   // A WAV OpenAL has no format for.
   EXPECT_THROW(oa::_get_audio_data("deep"), oa::UnsupportedAudioFormatError);
+  // A WAV whose frame rate reads 0 is that WAV's error, not the decoder's.
+  EXPECT_EQ(error_text<oa::WaveFrameRateError>([&] { oa::_get_audio_data("rate 0"); }), "bad frame rate");
   // Bytes in place of a name go straight to the readers.
   EXPECT_EQ(oa::_get_audio_data_mem(wav(1, 8000, 8, "abcd")).bits, 8);
 }

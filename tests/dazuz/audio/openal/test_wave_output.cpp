@@ -78,8 +78,8 @@ class WaveOutput : public ::testing::Test {
   // a listener at the origin facing forward, so both ears hear it. `hrtf`
   // picks an HRTF first.
   Recording record(bool hrtf) {
-    oa::OpenALAudioBackend().initialize();
     {
+      EngineOnOpenAL engine;
       oa::SoundPool pool;
       if (hrtf) {
         EXPECT_GT(pool.hrtf_buffers.count, 0);
