@@ -26,9 +26,10 @@ build-run: deps
 	$(call CONFIGURE,$(RUN_DIR)) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
-# The sound pack is made from our own sources under assets/ by bd-pack.
+# The sound pack, sounds.dat, rendered from our own recipes under assets/ and
+# packed by bd-pack, in the folder the game starts from.
 sounds: build-run
-	@if [ -f assets/build-sounds ]; then bash assets/build-sounds $(RUN_DIR); fi
+	@bash assets/build-sounds $(RUN_DIR)
 
 run: sounds
 	@if [ -x $(RUN_DIR)/src/brisvane-dorrelay ]; then \

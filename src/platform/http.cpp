@@ -2,10 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <mutex>
+
+#include "platform/utf8.h"
 
 namespace platform::http {
 namespace {
@@ -19,9 +23,22 @@ struct EasyFree {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+// The reply body, refused as soon as it would pass the cap.
+struct Body {
+  std::string* bytes;
+  std::size_t cap;
+  bool too_large = false;
+};
+
 size_t collect(char* data, size_t size, size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
-  return size * n;
+  auto* b = static_cast<Body*>(user);
+  const std::size_t len = size * n;
+  if (len > b->cap - b->bytes->size()) {
+    b->too_large = true;
+    return 0;  // anything but len ends the transfer
+  }
+  b->bytes->append(data, len);
+  return len;
 }
 
 // The read time-out: the longest silence while the request goes out and the
@@ -51,6 +68,18 @@ int watch_silence(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off
   return 0;
 }
 
+failure kind_of(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT: return failure::connect;
+    case CURLE_OPERATION_TIMEDOUT: return failure::timeout;
+    case CURLE_FILESIZE_EXCEEDED: return failure::too_large;
+    case CURLE_PARTIAL_FILE: return failure::incomplete;
+    default: return failure::other;
+  }
+}
+
 long to_ms(double seconds) { return seconds > 0 ? static_cast<long>(std::ceil(seconds * 1000.0)) : 0; }
 
 response perform(const std::string& url, const std::string* post_body, const options& opt) {
@@ -72,8 +101,12 @@ response perform(const std::string& url, const std::string* post_body, const opt
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  Body body{&r.body, opt.max_reply};
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  // Refuses an announced length beyond the cap before any of it is read.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::size_t>(opt.max_reply, INT64_MAX)));
   if (opt.limits.connect > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, to_ms(opt.limits.connect));
   if (opt.limits.total > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, to_ms(opt.limits.total));
   Silence silence{opt.limits.read};
@@ -89,16 +122,23 @@ response perform(const std::string& url, const std::string* post_body, const opt
   }
   const CURLcode code = curl_easy_perform(c);
   if (code != CURLE_OK) {
-    if (silence.expired)
+    r.kind = kind_of(code);
+    if (silence.expired) {
+      r.kind = failure::timeout;
       r.error = "Read timed out: no reply for " + std::to_string(static_cast<long>(std::ceil(opt.limits.read))) +
                 " seconds";
-    else
+    } else if (body.too_large || r.kind == failure::too_large) {
+      r.kind = failure::too_large;
+      r.error = "the reply is larger than " + std::to_string(opt.max_reply) + " bytes";
+    } else {
       r.error = errbuf[0] ? errbuf : curl_easy_strerror(code);
+    }
     r.body.clear();
     return r;
   }
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
   if (opt.fail_on_error_status && r.status >= 400 && r.status <= 599) {
+    r.kind = failure::status;
     r.error = "the server answered with status " + std::to_string(r.status) + " for url: " + url;
     return r;
   }
@@ -107,6 +147,14 @@ response perform(const std::string& url, const std::string* post_body, const opt
 }
 
 }  // namespace
+
+std::string excerpt(std::string_view body) {
+  // No character is longer than four bytes: the first max_quoted_chars
+  // characters lie within that many times four bytes.
+  std::u32string chars = utf8::decode(body.substr(0, max_quoted_chars * 4));
+  if (chars.size() > max_quoted_chars) chars.resize(max_quoted_chars);
+  return utf8::encode(chars);
+}
 
 std::string form_encode(const fields& f) {
   static const char* hex = "0123456789ABCDEF";

@@ -23,9 +23,10 @@ inline constexpr int summary = 0;
 inline constexpr int position = 1;
 }  // namespace return_types
 
-// Time-outs of the two requests: the list 5 s to connect and 15 s in all, the
-// post 5 s to connect and 5 s of silence while waiting. Tests shorten them;
-// reset_scoreboard_timeouts puts these values back.
+// Time-outs of the two requests, alike: 5 s to connect, 5 s of silence while
+// waiting and 15 s in all, so a server that trickles its reply cannot hold the
+// game. Tests shorten them; reset_scoreboard_timeouts puts these values back.
+// Either reply is capped at platform::http::default_max_reply.
 extern platform::http::timeouts list_timeouts;
 extern platform::http::timeouts post_timeouts;
 void reset_scoreboard_timeouts();
@@ -49,6 +50,7 @@ class score {
 long long gi(const score& entry);
 
 // The board's entries, best first, at most num of them; or an error text.
+// An error text quotes at most platform::http::max_quoted_chars of a body.
 std::variant<std::vector<score>, std::string> get_scores(const std::string& board, long long num);
 
 // With return_type position (1) the board position, with summary (0) a
@@ -57,6 +59,11 @@ std::variant<long long, std::string> post_score(const std::string& name, long lo
                                                 const std::string& board, const std::string& score_id,
                                                 const std::string& ver = "1",
                                                 int return_type = return_types::position);
+
+// What get_scores and post_score make of the reply to their request.
+std::variant<std::vector<score>, std::string> scores_from_reply(const platform::http::response& reply,
+                                                                long long num);
+std::variant<long long, std::string> post_result_from_reply(const platform::http::response& reply, int return_type);
 
 // The entries ordered by points, highest first; equal points keep their order.
 std::vector<score> get_max_score(std::vector<score> lst);

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 namespace testsupport {
 namespace {
@@ -45,13 +47,15 @@ const char* reason(int status) {
   }
 }
 
-void send_all(int fd, const std::string& bytes) {
+// False once the peer is gone.
+bool send_all(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -157,10 +161,58 @@ bool HttpFixture::handle(int fd) {
     stalled_.push_back(fd);
     return false;
   }
-  send_all(fd, "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
-                   "\r\nContent-Type: " + reply.content_type + "\r\nContent-Length: " +
-                   std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+  const std::size_t length = std::max(reply.body.size(), reply.fill_to);
+  std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
+                     "\r\nContent-Type: " + reply.content_type + "\r\n";
+  if (reply.announce_length)
+    head += "Content-Length: " + std::to_string(reply.content_length.value_or(length)) + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  if (send_all(fd, head)) send_body(fd, reply);
   return true;
+}
+
+void HttpFixture::send_body(int fd, const HttpReply& reply) {
+  const std::size_t length = std::max(reply.body.size(), reply.fill_to);
+  const std::string padding(64 * 1024, 'x');
+  const std::size_t step = reply.trickle.count() > 0 ? 1 : padding.size();
+  for (std::size_t at = 0; at < length;) {
+    const std::size_t n = std::min(step, length - at);
+    std::string_view piece;
+    if (at < reply.body.size())
+      piece = std::string_view(reply.body).substr(at, std::min(n, reply.body.size() - at));
+    else
+      piece = std::string_view(padding).substr(0, n);
+    if (!send_all(fd, piece)) return;
+    at += piece.size();
+    if (reply.trickle.count() > 0 && stopping(reply.trickle)) return;
+  }
+}
+
+bool HttpFixture::stopping(std::chrono::milliseconds wait) {
+  pollfd wake{wake_[0], POLLIN, 0};
+  return ::poll(&wake, 1, static_cast<int>(wait.count())) > 0;
+}
+
+FullQueuePort::FullQueuePort() {
+  listen_fd_ = bound_socket(port_);
+  // A backlog of 0 queues one connection; with it queued, the listener drops
+  // every further connection request, never answering it.
+  if (::listen(listen_fd_, 0) != 0) throw std::runtime_error("listen");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+  for (int k = 0; k < 2; ++k) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) throw std::runtime_error("socket");
+    (void)::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    queued_.push_back(fd);
+  }
+}
+
+FullQueuePort::~FullQueuePort() {
+  for (int fd : queued_) ::close(fd);
+  ::close(listen_fd_);
 }
 
 int refused_port() {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 
+#include "support/env_scope.h"
 #include "support/http_fixture.h"
 #include "support/manual_clock.h"
 #include "tools/functions.h"
@@ -153,44 +155,79 @@ TEST_F(Scoreboard, PostReplies) {
   EXPECT_EQ(server.requests().size(), std::size(cases));
 }
 
-TEST_F(Scoreboard, FailuresGiveThePrefixedTextInBoundedTime) {
-  tools::list_timeouts = {1, 0, 1};
-  tools::post_timeouts = {1, 1, 0};
+// The server faults a flaky network or a hostile server brings, each for both
+// requests: every one ends in an error text of its own kind, of bounded
+// length, within the request's limits (shortened here; bench/scoreboard-faults
+// measures them at their real values).
+TEST_F(Scoreboard, ServerFaultTable) {
+  tools::list_timeouts = {1, 1, 2};
+  tools::post_timeouts = {1, 1, 2};
   const std::string list_prefix = "error retrieving scores. Make sure you have an active internet connection. ";
   const std::string post_prefix = "error posting score: make sure you have an active internet connection. ";
-  auto list_error = [] { return std::get<std::string>(tools::get_scores("main", 10)); };
-  auto post_error = [] { return std::get<std::string>(tools::post_score("n", 1, "s", "b", "id")); };
-  const auto started = std::chrono::steady_clock::now();
+  testsupport::FullQueuePort full_queue;
+  const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
+  struct Case {
+    const char* what;
+    std::string url;  // "" for the fixture server
+    HttpReply reply;
+    const char* says;  // part of the HTTP client's description
+  };
+  const Case cases[] = {
+      {"refused", refused, {}, "onnect"},
+      {"full accept queue", full_queue.base_url(), {}, "timed out"},
+      {"500", "", {.status = 500, .body = std::string(5000, 'e')}, "status 500"},
+      {"stall", "", {.stall = true}, "timed out"},
+      {"one byte at a time", "", {.fill_to = 60, .trickle = std::chrono::milliseconds(300)}, "timed out"},
+      {"300 MB body", "", {.fill_to = 300'000'000}, "larger than 1048576 bytes"},
+      {"body shorter than promised", "", {.body = "success 1", .content_length = 500}, "closed"},
+  };
+  for (const auto& k : cases) {
+    testsupport::EnvScope url("BRISVANE_SERVER_URL", k.url.empty() ? server.base_url() : k.url);
+    if (k.url.empty()) {
+      server.push_reply(k.reply);
+      server.push_reply(k.reply);
+    }
+    const auto list = tools::get_scores("main", 10);
+    const auto post = tools::post_score("n", 1, "s", "b", "id");
+    for (const auto& [prefix, got] : {std::pair{list_prefix, std::get_if<std::string>(&list)},
+                                      std::pair{post_prefix, std::get_if<std::string>(&post)}}) {
+      ASSERT_NE(got, nullptr) << k.what;
+      EXPECT_TRUE(got->starts_with(prefix)) << k.what << ": " << *got;
+      EXPECT_NE(got->find(k.says), std::string::npos) << k.what << ": " << *got;
+      EXPECT_LE(got->size(), prefix.size() + 200) << k.what;
+    }
+  }
+}
 
-  server.reply(500, "oops");
-  server.reply(500, "oops");
-  std::string e = list_error();
-  EXPECT_TRUE(e.starts_with(list_prefix + "the server answered with status 500")) << e;
-  e = post_error();
-  EXPECT_TRUE(e.starts_with(post_prefix + "the server answered with status 500")) << e;
+// A time field at either end of the 64-bit range still makes an entry.
+TEST_F(Scoreboard, ExtremeTimesSaturateTheExpiry) {
+  testsupport::ManualClock clock(2'000'000'000.0);
+  server.reply(200, "a:1:cw==:x:-9223372036854775808\nb:2:cw==:x:9223372036854775807\n");
+  const auto list = entries(tools::get_scores("main", 10));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].posted_time, LLONG_MIN);
+  EXPECT_EQ(list[1].expireing_in, tools::score_cleartime - LLONG_MAX);
+  EXPECT_EQ(list[0].posted_time, LLONG_MAX);
+  EXPECT_EQ(list[0].expireing_in, tools::score_cleartime - (2'000'000'000LL - LLONG_MAX));
+}
 
-  server.push_reply(HttpReply{.status = 200, .body = "", .stall = true});
-  server.push_reply(HttpReply{.status = 200, .body = "", .stall = true});
-  e = list_error();
-  EXPECT_TRUE(e.starts_with(list_prefix) && e.find("timed out") != std::string::npos) << e;
-  e = post_error();
-  EXPECT_TRUE(e.starts_with(post_prefix) && e.find("timed out") != std::string::npos) << e;
-
-  ::setenv("BRISVANE_SERVER_URL", ("http://127.0.0.1:" + std::to_string(testsupport::refused_port())).c_str(), 1);
-  e = list_error();
-  EXPECT_TRUE(e.starts_with(list_prefix) && e.find("connect") != std::string::npos) << e;
-  e = post_error();
-  EXPECT_TRUE(e.starts_with(post_prefix) && e.find("connect") != std::string::npos) << e;
-
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+// The server's own error text is quoted, but never more than 200 characters of it.
+TEST_F(Scoreboard, ErrorTextsQuoteTheStartOfALongBody) {
+  const std::string tail(5000, 'z');
+  server.reply(200, "error: " + tail);
+  server.reply(200, "banned " + tail);
+  EXPECT_EQ(std::get<std::string>(tools::get_scores("main", 10)), "error: " + tail.substr(0, 193));
+  EXPECT_EQ(std::get<std::string>(tools::post_score("n", 1, "s", "b", "id")),
+            "error: internal error posting score, banned " + tail.substr(0, 193));
 }
 
 TEST(ScoreboardSettings, ProductionTimeoutsAndAddress) {
   tools::reset_scoreboard_timeouts();
-  EXPECT_EQ(tools::list_timeouts.connect, 5);
-  EXPECT_EQ(tools::list_timeouts.total, 15);
-  EXPECT_EQ(tools::post_timeouts.connect, 5);
-  EXPECT_EQ(tools::post_timeouts.read, 5);
+  for (const auto& t : {tools::list_timeouts, tools::post_timeouts}) {
+    EXPECT_EQ(t.connect, 5);
+    EXPECT_EQ(t.read, 5);
+    EXPECT_EQ(t.total, 15);
+  }
   ::unsetenv("BRISVANE_SERVER_URL");
   EXPECT_TRUE(tools::scoreboard_url().starts_with("https://"));
   EXPECT_TRUE(tools::scoreboard_url().ends_with("/stridex/scoreboard.php"));
