@@ -42,6 +42,7 @@ bench: deps
 	$(call CONFIGURE,$(BENCH_DIR)) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF -DBD_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@bash bench/key-to-sound $(BENCH_DIR)
 
 clean:
 	rm -rf build
