@@ -4,6 +4,8 @@
 # without interrupt queue and are spoken to their end; the daemon killed, the
 # next text is spoken by espeak-ng at once and the daemon is used again once
 # it is back; the daemon frozen, the fallback speaks after one time-out.
+# No window is opened: no X server is needed.
+export BD_E2E_IN_X=1
 . "$(dirname "$0")/helpers/lib.sh" "$@"
 speechd_dir="$work/speechd"
 . "$(dirname "$0")/helpers/speechd.sh"
@@ -16,7 +18,9 @@ fi
 speech="$work/speech.log"
 dump_files=("$speech")
 speechd_start_audio || fail "PulseAudio did not start: $(cat "$speechd_dir/pulse.log")"
+echo "PulseAudio is up"
 speechd_start first || fail "speech-dispatcher did not start: $(tail -n 20 "$speechd_dir/first/out.log")"
+echo "speech-dispatcher is up"
 dump_files+=("$speechd_log")
 
 mkfifo "$work/commands"

@@ -2,14 +2,20 @@
 # runtime folder, configuration, socket and logs, speaking with its espeak-ng
 # module into a private PulseAudio null sink, so nothing is heard and the
 # desktop's daemon (if any) is never touched. Set speechd_dir to a folder it
-# may fill, then: speechd_start_audio, speechd_start NAME, ...; speechd_stop
-# at the end ends every process it started.
+# may fill before sourcing this, then: speechd_start_audio, speechd_start
+# NAME, ...; speechd_stop at the end ends every process it started. Every
+# wait has a deadline, so a machine too slow for them fails instead of hanging.
 
 speechd_module=/usr/lib/speech-dispatcher-modules/sd_espeak-ng
 speechd_socket="$speechd_dir/speechd.sock"
 speechd_pid=""
 speechd_log=""
 pulse_pid=""
+# The daemons' environment, without the X display (nothing to show, and no
+# D-Bus launched on it). Run them as `env ... PROGRAM &` (no function in
+# between), so that $! is the program itself.
+speechd_env=(-u DISPLAY HOME="$speechd_dir/home" XDG_RUNTIME_DIR="$speechd_dir/run"
+  PULSE_SERVER="unix:$speechd_dir/pulse.sock")
 
 # True when this machine can run the daemon with its espeak-ng module.
 speechd_available() {
@@ -17,25 +23,27 @@ speechd_available() {
     command -v pactl >/dev/null && command -v python3 >/dev/null && [ -x "$speechd_module" ]
 }
 
-# The daemons' environment. Run them as `env "${speechd_env[@]}" PROGRAM &`
-# (no function in between), so that $! is the program itself.
-speechd_env=(HOME="$speechd_dir/home" XDG_RUNTIME_DIR="$speechd_dir/run"
-  PULSE_SERVER="unix:$speechd_dir/pulse.sock")
+# Runs the command (a test) until it succeeds or SECONDS seconds have passed.
+speechd_until() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
 
 # Starts PulseAudio with only a null sink; false when it does not come up.
 speechd_start_audio() {
   mkdir -p "$speechd_dir/home" "$speechd_dir/run"
   chmod 700 "$speechd_dir/run"
-  env "${speechd_env[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
-    -L "module-null-sink sink_name=silent" \
+  env "${speechd_env[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --disable-shm=yes -L "module-null-sink sink_name=silent" \
     -L "module-native-protocol-unix auth-anonymous=1 socket=$speechd_dir/pulse.sock" \
     >"$speechd_dir/pulse.log" 2>&1 &
   pulse_pid=$!
-  for _ in $(seq 200); do
-    env "${speechd_env[@]}" pactl info >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  return 1
+  speechd_until 60 env "${speechd_env[@]}" timeout 10 pactl info >/dev/null 2>&1
 }
 
 # True when a daemon answers on the socket within a second.
@@ -69,13 +77,9 @@ CONF
     -P "$speechd_dir/$name/pid" -L "$speechd_dir/$name" >"$speechd_dir/$name/out.log" 2>&1 &
   speechd_pid=$!
   speechd_log="$speechd_dir/$name/speech-dispatcher.log"
-  for _ in $(seq 400); do
-    speechd_answers && return 0
-    kill -0 "$speechd_pid" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
+  speechd_until 90 speechd_answers_or_died && speechd_answers
 }
+speechd_answers_or_died() { ! kill -0 "$speechd_pid" 2>/dev/null || speechd_answers; }
 
 # Kills the daemon at once, as a crash would.
 speechd_kill() {
@@ -85,26 +89,22 @@ speechd_kill() {
 }
 
 # Waits until the daemon's log has at least N (default 1) lines matching the
-# extended regular expression; false after 30 s.
-speechd_wait_log() {
-  local pattern=$1 n=${2:-1}
-  for _ in $(seq 600); do
-    [ "$(grep -cE -- "$pattern" "$speechd_log" 2>/dev/null || true)" -ge "$n" ] && return 0
-    sleep 0.05
-  done
-  return 1
+# extended regular expression; false after 60 s.
+speechd_log_has() { [ "$(grep -cE -- "$1" "$speechd_log" 2>/dev/null || true)" -ge "${2:-1}" ]; }
+speechd_wait_log() { speechd_until 60 speechd_log_has "$@"; }
+
+# Ends a process started here: asked first, killed after ten seconds.
+speechd_end() {
+  local pid=$1
+  kill -CONT "$pid" 2>/dev/null || true
+  kill "$pid" 2>/dev/null || true
+  speechd_until 10 eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 }
 
 speechd_stop() {
-  if [ -n "$speechd_pid" ]; then
-    kill -CONT "$speechd_pid" 2>/dev/null || true
-    kill "$speechd_pid" 2>/dev/null || true
-    wait "$speechd_pid" 2>/dev/null || true
-    speechd_pid=""
-  fi
-  if [ -n "$pulse_pid" ]; then
-    kill "$pulse_pid" 2>/dev/null || true
-    wait "$pulse_pid" 2>/dev/null || true
-    pulse_pid=""
-  fi
+  if [ -n "$speechd_pid" ]; then speechd_end "$speechd_pid"; fi
+  if [ -n "$pulse_pid" ]; then speechd_end "$pulse_pid"; fi
+  speechd_pid=""
+  pulse_pid=""
 }
