@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -121,14 +122,16 @@ TEST_F(DlFileTest, OnePassPlaysTheToneAndSaysThePercentage) {
 TEST_F(DlFileTest, ACompleteDownloadIsShownAndEndsTheProgram) {
   const std::string bytes(10000, 'z');
   server.push_reply({.status = 200, .body = bytes});
-  // Space once the file is in place: from then on every pass reads the last
-  // report's percentage.
+  // The first pass waits in its sleep until the file is in place, then
+  // Space: that pass reads the last report's percentage, and success can
+  // only be seen after it.
   bool pressed = false;
   on_each_pass([&] {
-    if (!pressed && target_exists()) {
-      pressed = true;
-      engine.window().script(press(K_SPACE));
-    }
+    if (pressed) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!target_exists() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    pressed = true;
+    engine.window().script(press(K_SPACE));
   });
   EXPECT_EQ(run_to_exit(false, finished), 0);
   EXPECT_TRUE(pressed);
