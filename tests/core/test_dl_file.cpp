@@ -166,6 +166,15 @@ TEST_F(DlFileTest, QuietOrWithoutACompletionTextNoBoxIsShown) {
   }
 }
 
+TEST_F(DlFileTest, AnUnannouncedSizePlaysNoTone) {
+  server.push_reply({.status = 200, .body = std::string(20000, 'z'), .announce_length = false});
+  EXPECT_EQ(run_to_exit(false, finished), 0);
+  EXPECT_EQ(tones(), 0);
+  EXPECT_EQ(said(), Texts{say});
+  EXPECT_EQ(desktop.boxes->shown.size(), 1u);
+  EXPECT_EQ(downloads.read("brisvane_win.zip"), std::string(20000, 'z'));
+}
+
 TEST_F(DlFileTest, SpaceBeforeAnyDataSaysZero) {
   server.push_reply({.body = "", .stall = true});
   engine.window().script(idle(1) + press(K_SPACE) + Frames{{ScriptedWindow::quit_event()}});

@@ -178,6 +178,19 @@ TEST_F(DownloaderTest, AnEmptyFileWithALengthOfZero) {
   EXPECT_EQ(dir.read("brisvane_win.zip"), "");
 }
 
+TEST_F(DownloaderTest, NoAnnouncedLengthGivesANegativePercentage) {
+  const std::string bytes = body_of(10000);
+  server.push_reply({.status = 200, .body = bytes, .announce_length = false});
+  Downloader d;
+  d.initialize(url(), target(), done.for_(d));
+  d.run();
+  ASSERT_TRUE(done.wait(d));
+  EXPECT_TRUE(done.seen().at(0).succeeded);
+  EXPECT_EQ(d.getTotalSize(), -1);
+  EXPECT_EQ(d.getPercentage(), -1638400.0);
+  EXPECT_EQ(dir.read("brisvane_win.zip"), bytes);
+}
+
 TEST_F(DownloaderTest, FailuresEndTheUrlErrorWayAndLeaveNoFile) {
   struct Case {
     const char* name;
@@ -190,6 +203,10 @@ TEST_F(DownloaderTest, FailuresEndTheUrlErrorWayAndLeaveNoFile) {
   const Case cases[] = {
       {"an error status", HttpReply{.status = 404, .body = "no such file"}, "", "", "404"},
       {"a stall", HttpReply{.stall = true}, "", "", "too slow"},
+      {"fewer bytes than announced", HttpReply{.status = 200, .body = body_of(10000), .content_length = 20000}, "",
+       "", "transfer closed"},
+      {"a redirect to plain http", HttpReply{.status = 302, .headers = {"Location: " + url("/elsewhere.zip")}}, "", "",
+       "Protocol \"http\" not supported"},
       {"nothing listening", std::nullopt, refused, "", "onnect"},
       {"plain http to another computer", std::nullopt, "http://192.0.2.1/x.zip", "", "only https"},
       {"another kind of address", std::nullopt, "ftp://127.0.0.1/x.zip", "", "only https"},

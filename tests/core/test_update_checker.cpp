@@ -120,6 +120,8 @@ TEST_F(UpdateCheckTest, RepliesWithoutAnOffer) {
       {"a count too large", HttpReply{.status = 200, .body = "99999999999999999999||1.7||m"},
        {could_not_connect + "99999999999999999999||1.7||m"}, 0, "", "before"},
       {"a stalled server", HttpReply{.body = "", .stall = true}, {}, 0, "", "before"},
+      {"a reply over 1 MiB", HttpReply{.status = 200, .body = "12||1.63||Hello", .fill_to = (1u << 20) + 1}, {}, 0,
+       "", "before"},
   };
   update::check_timeouts = {0.5, 0.5, 0};
   const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
