@@ -31,6 +31,9 @@ class animal : public listed_object {
 
   // One frame of the animal.
   void loop();
+  // Killed by `by`: its hit and death sounds, and it lies 2000 ms before it
+  // vanishes. Called again on a lying animal, the wait starts over.
+  void die(const std::string& by);
 };
 
 extern object_list<animal> animals;

@@ -1,6 +1,8 @@
 #include "core/boulder.h"
 
 #include "core/globals.h"
+#include "core/placed_sound.h"
+#include "core/player.h"
 #include "platform/random.h"
 
 namespace core::boulder {
@@ -16,9 +18,22 @@ int direction_of(std::optional<int> default_dir, int& s) {
 }  // namespace
 
 boulder::boulder(std::int64_t x, std::int64_t y, std::optional<int> default_dir)
-    : x(x), id(platform::random_int(111, 99999)), y(y), default_dir(default_dir), dir(direction_of(default_dir, s)) {}
+    : x(x), id(platform::random_int(111, 99999)), y(y), default_dir(default_dir), dir(direction_of(default_dir, s)) {
+  bouldsound = play_placed("boulder_loop.ogg", x, y, true);
+}
 
-void boulder::loop() {}
+void boulder::loop() {
+  if (movetimer.elapsed() >= movetime && !globals::paused) {
+    movetimer.restart();
+    if (dir == globals::Right) {
+      x += 1;
+    } else if (dir == globals::Left) {
+      x -= 1;
+    }
+    globals::p().update_sound_2d(bouldsound, static_cast<double>(x), static_cast<double>(y));
+  }
+  if (x == player::loc.x) player::die("boulder");
+}
 
 void spawn_boulder(std::int64_t x, std::int64_t y, std::optional<int> defdir) { boulders.emplace(x, y, defdir); }
 

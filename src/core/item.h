@@ -17,7 +17,8 @@ inline const std::map<std::string, std::string> customsnds = {{"coin", "coin"}, 
 
 class item : public listed_object {
  public:
-  // Draws the id (111..9999) and starts the beep timer.
+  // Draws an id that no live item carries (111..9999; a taken one is drawn
+  // again) and starts the beep timer.
   item(std::int64_t x, std::int64_t y, std::string name);
 
   std::int64_t x;
@@ -28,8 +29,10 @@ class item : public listed_object {
   dazuz::utils::timer::Timer beeptimer;
   std::string name;
 
-  // One frame of the item.
+  // One frame of the item: its beep, and the pick-up within reach 3.
   void loop();
+  // Its sound and spoken name, its effect, and it leaves the track.
+  void pickup();
 };
 
 extern object_list<item> items;

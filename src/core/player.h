@@ -73,4 +73,16 @@ extern Timer ntimer;
 // Every variable to its load value; the timers start now.
 void load();
 
+// The phrase after ". You " in the game-over message for a cause of death.
+std::string get_hit_string(const std::string& the_string);
+
+// A deadly hit by `by` (a hole's kind, "horse", "blade", "boulder", "door",
+// "glass"). An extra life takes the player 10 squares back and up to height
+// 5; in the tutorial the tutorial's death lines put the player back at its
+// return square; otherwise the game over: sounds, summary, coins paid and
+// saved, the statistics and score-post questions, then the run's reset, and
+// game::died. Returns normally in every case: a caller in the middle of a
+// pass finds its list emptied after a game over. was_hazard has no effect.
+void die(const std::string& by, bool was_hazard = false);
+
 }  // namespace core::player

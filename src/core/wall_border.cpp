@@ -1,17 +1,27 @@
 #include "core/wall_border.h"
 
+#include "core/passpoint.h"
+#include "core/player.h"
 #include "platform/random.h"
 
 namespace core::wall_border {
 
 object_list<wall_border> walls;
 
+// The wall's pass point, on its own square, counts no statistic: it can only
+// be passed once the wall is smashed.
 wall_border::wall_border(std::int64_t x, std::int64_t y, std::string type)
-    : x(x), y(y), id(platform::random_int(111, 999999)), type(std::move(type)) {}
+    : x(x), y(y), id(platform::random_int(111, 999999)), type(std::move(type)) {
+  passpoint::spawn_passpoint(x, "wall");
+}
 
 void spawn_wall(std::int64_t x, std::int64_t y, const std::string& type) { walls.emplace(x, y, type); }
 
-void wallloop() {}
+void wallloop() {
+  walls.pass([](wall_border& w) {
+    if (player::loc.x >= w.x) player::die(w.type);
+  });
+}
 
 void destroy_wall(std::int64_t id) {
   walls.remove_if([id](const wall_border& w) { return w.id == id; });

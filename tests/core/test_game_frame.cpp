@@ -270,8 +270,9 @@ TEST_F(Frames, TwoWallsAheadPingAtTwoPitches) {
 }
 
 TEST_F(Frames, TheLedgeZoneAroundAHolesFirstSquare) {
-  core::hazard_object::spawn_hazard(30, 33, -3, -3);
-  core::hazard_object::spawn_hazard(32, 40, -3, -3);  // later in the list: decides where the first does not
+  // Holes too narrow to kill (no square lies strictly inside either).
+  core::hazard_object::spawn_hazard(30, 31, -3, -3);
+  core::hazard_object::spawn_hazard(32, 33, -3, -3);  // later in the list: decides where the first does not
   player::loc = {25, 0};
   std::vector<std::string> heard;
   while (player::loc.x < 35) {
@@ -279,6 +280,7 @@ TEST_F(Frames, TheLedgeZoneAroundAHolesFirstSquare) {
     until_a_step();
     std::string step;
     for (const auto& h : run.heard()) {
+      if (h.sound.name == "passpoint.ogg") continue;
       step += h.sound.name == "sonarhazard.ogg" ? std::to_string(static_cast<int>(h.sound.pitch)) + " "
                                                 : h.sound.name.substr(0, h.sound.name.find("step"));
     }

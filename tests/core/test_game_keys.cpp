@@ -9,6 +9,7 @@
 #include "core/bomb.h"
 #include "core/game.h"
 #include "core/globals.h"
+#include "core/hazard_object.h"
 #include "core/inventory.h"
 #include "core/map.h"
 #include "core/player.h"
@@ -46,6 +47,8 @@ class RunKeys : public ::testing::Test {
 };
 
 TEST_F(RunKeys, TimePlayedWithoutThePauses) {
+  // The player stands still: the holes that come ahead are never reached.
+  player::walktime = 1'000'000'000;
   player::gametimer.restart();
   EXPECT_THAT(press(K_t), ElementsAre("You have been playing for no time at all"));
   run.frames_for(60000);
@@ -69,8 +72,9 @@ TEST_F(RunKeys, PauseAndResume) {
   EXPECT_TRUE(run.said().front().interrupt);
   run.frames_for(20000);
   EXPECT_THAT(press(K_p), ElementsAre("Resumed"));
-  // The step that fell due during the pause comes in the frame after.
-  EXPECT_THAT(run.names(), ElementsAre("unpause.ogg", "cementstep1.ogg"));
+  // The falling bomb's whistle goes on with the resume; what fell due during
+  // the pause comes in the frame after: a hole (its ambience) and the step.
+  EXPECT_THAT(run.names(), ElementsAre("unpause.ogg", "bombfall.ogg", "loopelectric.ogg", "cementstep1.ogg"));
   EXPECT_FALSE(run.said().front().interrupt);
   // Frozen through the pause (it took effect in the frame of the first P; the
   // frame after the second ran on); the item timer starts again from zero,
@@ -79,7 +83,7 @@ TEST_F(RunKeys, PauseAndResume) {
   EXPECT_EQ(game::bombspawntimer.elapsed(), bombspawn + 10);
   EXPECT_EQ(bomb_fall(), fall + 10);
   EXPECT_EQ(game::ispawntimer.elapsed(), 5);
-  EXPECT_GE(game::hspawntimer.elapsed(), 21000);
+  EXPECT_EQ(core::hazard_object::hazards.size(), 1u);
 }
 
 TEST_F(RunKeys, CoinsFootstepsStatus) {
@@ -130,11 +134,14 @@ TEST_F(RunKeys, ALaserAtMostEvery300Ms) {
   player::mousetrapped = true;
   player::traptimer.restart();
   player::facing = core::globals::Left;
+  run.forget();
   for (double at : {0.0, 150.0, 300.0, 450.0}) run.press(run.now_ms() + at, K_f);
   run.frames_for(600);
-  ASSERT_EQ(core::weapon::weapons.size(), 2u);
+  EXPECT_EQ(run.heard("laserfire.ogg").size(), 2u);
+  // The first shot has flown its six moves (390 ms) and is gone.
+  ASSERT_EQ(core::weapon::weapons.size(), 1u);
   const auto& shot = core::weapon::weapons[0];
-  EXPECT_EQ(shot.x, player::loc.x);
+  EXPECT_EQ(shot.x, player::loc.x - shot.c);
   EXPECT_EQ(shot.y, 0);
   EXPECT_EQ(shot.type, "laser");
   EXPECT_EQ(shot.direction, core::globals::Left);

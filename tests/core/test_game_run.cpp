@@ -47,11 +47,13 @@ class RunCourse : public ::testing::Test {
 
 TEST_F(RunCourse, CountdownThenStepsAtARisingPace) {
   run.random.script(4, 15, {15, 15, 15});  // the pace rises by 15 ms at a time
-  run.press(20000, K_ESCAPE);
+  // Left before the first item (due 15 s after the load) is reached.
+  run.press(16000, K_ESCAPE);
   run.play();
   std::vector<std::string> cues;
   for (const auto& h : run.heard()) {
-    if (!h.sound.looped && !h.sound.name.starts_with("cementstep")) cues.push_back(h.sound.name);
+    if (h.at_ms >= first_step()) break;
+    if (!h.sound.looped) cues.push_back(h.sound.name);
   }
   EXPECT_THAT(cues, ElementsAre("count.ogg", "go.ogg"));
   EXPECT_THAT(run.texts(), ElementsAre("go!"));

@@ -46,7 +46,7 @@ class UseItems : public ::testing::Test {
 
 TEST_F(UseItems, EachGood) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(use("bomb"), (std::pair{V{}, V{}}));
+  EXPECT_EQ(use("bomb"), (std::pair{V{"bombfall.ogg"}, V{}}));
   ASSERT_EQ(core::bomb::bombs.size(), 1u);
   EXPECT_EQ(core::bomb::bombs[0].x, 40);
   EXPECT_EQ(core::bomb::bombs[0].y, 20);

@@ -112,6 +112,7 @@ TEST_F(Footsteps, NameVolumeAndCountPerSurface) {
 
 TEST_F(Footsteps, NearAHoleTheStepIsALedgeAndWarns) {
   core::hazard_object::spawn_hazard(30, 33, -3, -3);
+  run.forget();  // the hole's own ambience
   run.random.script(1, 5, {2});
   player::loc = {27, 0};
   map::playstep();
@@ -124,6 +125,7 @@ TEST_F(Footsteps, NearAHoleTheStepIsALedgeAndWarns) {
 TEST_F(Footsteps, SwitchedOffStillCountsAndWarns) {
   core::game::footsteps = 0;
   core::hazard_object::spawn_hazard(30, 33, -3, -3);
+  run.forget();  // the hole's own ambience
   for (std::int64_t x : {10, 29}) {
     player::loc = {x, 0};
     map::playstep();

@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "core/game.h"
+#include "core/globals.h"
 #include "core/map.h"
 #include "core/modules.h"
+#include "core/player.h"
 #include "dazuz/dazuz.h"
 #include "platform/bass/sound_file.h"
 #include "platform/clock.h"
@@ -44,6 +46,34 @@ std::vector<std::pair<std::string, double>> default_sounds() {
   for (const char* loop : {"birds3.ogg", "birds2.ogg", "cavenight.ogg", "lake.ogg", "birds.ogg"}) {
     sounds.emplace_back(loop, 0.1);
   }
+  // The obstacles and items, the death and the game over.
+  const auto numbered = [&](const std::string& stem, int last, double seconds) {
+    for (int n = 1; n <= last; ++n) sounds.emplace_back(stem + std::to_string(n) + ".ogg", seconds);
+  };
+  numbered("horsenoise", 3, 0.02);
+  numbered("horsestep", 3, 0.02);
+  numbered("body", 3, 0.02);
+  numbered("glasssmash", 3, 0.02);
+  numbered("door", 2, 0.1);
+  numbered("gate", 2, 0.1);
+  numbered("gateopen", 3, 0.02);
+  const std::vector<std::string> kinds = {"fire1", "fire2", "fire3", "electric", "chasm1", "chasm2", "lava"};
+  for (const auto& kind : kinds) sounds.emplace_back("loop" + kind + ".ogg", 0.1);
+  std::vector<std::string> causes = {"horse", "blade", "bomb", "boulder", "door", "glass"};
+  causes.insert(causes.end(), kinds.begin(), kinds.end());
+  for (const auto& cause : causes) sounds.emplace_back(cause + "hit.ogg", 0.02);
+  for (const char* name :
+       {"passpoint.ogg", "horsedeath.ogg", "hardland.ogg", "blade.ogg", "bombexplode.ogg", "boulder_die.ogg",
+        "laserfire.ogg", "doorcheck.ogg", "success.ogg", "warning.ogg", "coinget.ogg", "pointget.ogg", "itemget.ogg",
+        "itemswitch.ogg", "respawn.ogg", "gameover.ogg", "getcoins.ogg", "scoreposted.ogg", "menu_question.ogg",
+        "menu_move.ogg", "menu_select.ogg", "menu_back.ogg"}) {
+    sounds.emplace_back(name, 0.02);
+  }
+  // Loops, and the falling bomb's whistle, which lasts its whole 2 s fall.
+  for (const char* name : {"boulder_loop.ogg", "laser_loop.ogg", "coin.ogg", "point.ogg"}) {
+    sounds.emplace_back(name, 0.1);
+  }
+  sounds.emplace_back("bombfall.ogg", 2.5);
   return sounds;
 }
 
@@ -55,6 +85,8 @@ std::string tone(double seconds) {
 }
 
 RunHarness::RunHarness(Options options) : start_s_(clock.now()) {
+  // A taken item id is drawn again: the low bound for ever would never do.
+  random.count_up(111, 9999);
   if (options.log_sounds) sound_log_.emplace(home / "sounds.log");
   auto pack = std::make_shared<dazuz::ResourceFile>("test key");
   auto sounds = default_sounds();
@@ -62,7 +94,7 @@ RunHarness::RunHarness(Options options) : start_s_(clock.now()) {
   for (const auto& [name, seconds] : sounds) pack->add_memory(name, tone(seconds), 1, 1);
   dazuz::set_global_resource_file(pack);
   engine.window().advance_on_pump(&clock, options.pump_step_ms / 1000.0);
-  engine.window().on_pump = [this] { collect(); };
+  engine.window().on_pump = [this] { on_pump(); };
   // The engine takes its first keyboard snapshot: key presses count from here.
   engine.window().add_frame({ScriptedWindow::other(dazuz::WINDOWEVENT)});
   dazuz::process_events();
@@ -101,19 +133,27 @@ void RunHarness::hold(double from_ms, double to_ms, int key) {
   up(to_ms, key);
 }
 
-void RunHarness::play(bool t) {
+template <class F>
+void RunHarness::guarded(F f) {
+  if (deadline_ms_) return f();
   deadline_ms_ = now_ms() + 3'600'000;
-  // Cleared however the run ends.
+  // Cleared however the call ends.
   struct Done {
     std::optional<double>& deadline;
     ~Done() { deadline.reset(); }
   } done{deadline_ms_};
-  core::game::start(t);
+  f();
+}
+
+void RunHarness::play(bool t) {
+  guarded([t] { core::game::start(t); });
 }
 
 void RunHarness::frame(bool t) {
-  platform::sleep_ms(5);
-  core::game::gameloop(t);
+  guarded([t] {
+    platform::sleep_ms(5);
+    core::game::gameloop(t);
+  });
 }
 
 void RunHarness::frames_for(double ms, bool t) {
@@ -131,11 +171,38 @@ void RunHarness::begin_run() {
   core::map::spawn_platform(0, 500, 0, 0, "cement");
 }
 
-void RunHarness::collect() {
+void RunHarness::answer_game_overs(std::vector<int> keys) {
+  answers_ = std::move(keys);
+  next_answer_ = 0;
+  answered_ms_.reset();
+}
+
+void RunHarness::on_pump() {
   if (deadline_ms_ && now_ms() > *deadline_ms_) {
     deadline_ms_.reset();
     throw std::runtime_error("the run did not end within an hour of manual time");
   }
+  // A loop that pumps without ever sleeping (a dialog) moves no clock when
+  // pumps do not: it would wait for ever.
+  if (clock.slept() != slept_seen_) {
+    slept_seen_ = clock.slept();
+    sleepless_pumps_ = 0;
+  } else if (++sleepless_pumps_ > 100'000) {
+    sleepless_pumps_ = 0;
+    throw std::runtime_error("a loop pumped 100000 times without sleeping: a dialog waits for a key never pressed");
+  }
+  const bool game_over = core::player::gametimer.paused != 0 && !core::globals::paused;
+  if (!answers_.empty() && game_over && (!answered_ms_ || now_ms() - *answered_ms_ >= 50)) {
+    answered_ms_ = now_ms();
+    const int key = answers_[next_answer_++ % answers_.size()];
+    // Handed out by this pump and the next.
+    engine.window().at(clock.now(), {ScriptedWindow::key_down(key)});
+    engine.window().at(clock.now(), {ScriptedWindow::key_up(key)});
+  }
+  collect();
+}
+
+void RunHarness::collect() {
   if (sound_log_) {
     for (auto& sound : sound_log_->started()) heard_.push_back({frame_ms_, std::move(sound)});
   }

@@ -1,6 +1,7 @@
 // The headless harness of the game's tests: a manual clock whose sleep
 // advances it, every pump moving it one step more (so loops that pump without
-// sleeping still end); the bounds-answering random source; the engine on the
+// sleeping still end); the bounds-answering random source, with item ids
+// (111..9999, which the game keeps unique among live items) counting up; the engine on the
 // scripted window with keys on a timeline in manual milliseconds; the silent
 // device 0 with the sound log; recording speech; a temporary HOME; a small
 // sound pack of short generated clips; and every game module loaded, which
@@ -71,10 +72,18 @@ class RunHarness {
   // Runs core::game::start(t). A run still going an hour of manual time from
   // now is stopped there with an error (the test fails).
   void play(bool t = false);
-  // What the run loop does once: a 5 ms sleep, then one frame.
+  // What the run loop does once: a 5 ms sleep, then one frame. A frame still
+  // going an hour of manual time later (a dialog waiting for a key the test
+  // never presses) is stopped the same way.
   void frame(bool t = false);
   // Frames until `ms` more have passed.
   void frames_for(double ms, bool t = false);
+
+  // While a game over is under way (the run's game timer stands while the
+  // run is not paused), the next of these keys is pressed every 50 ms of
+  // manual time, going round: {Enter, Escape} closes every dialog and
+  // declines every question. An empty list stops the answering.
+  void answer_game_overs(std::vector<int> keys);
 
   // Every game module unloaded and loaded again: all back at its load values.
   void restore();
@@ -102,8 +111,13 @@ class RunHarness {
   ScriptedRandom random;
 
  private:
+  // Every pump: the watchdogs, the game-over answers, then collect().
+  void on_pump();
   // Takes in what was played and spoken since the last pump.
   void collect();
+  // Runs f with the hour-long deadline set (unless one is set already).
+  template <class F>
+  void guarded(F f);
 
   double start_s_;
   std::optional<SoundLogScope> sound_log_;
@@ -112,6 +126,11 @@ class RunHarness {
   std::size_t spoken_seen_ = 0;
   double frame_ms_ = 0;  // when the frame now running began
   std::optional<double> deadline_ms_;
+  double slept_seen_ = 0;  // the clock's sleep total at the last pump
+  int sleepless_pumps_ = 0;
+  std::vector<int> answers_;
+  std::size_t next_answer_ = 0;
+  std::optional<double> answered_ms_;
 };
 
 }  // namespace testsupport

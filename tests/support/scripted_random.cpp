@@ -12,6 +12,7 @@ constexpr std::int64_t first_sound_id = 100000000, last_sound_id = 999999999;
 }  // namespace
 
 ScriptedRandom::ScriptedRandom() {
+  count_up(first_sound_id, last_sound_id);
   platform::set_random_source([this](std::int64_t lo, std::int64_t hi) { return draw(lo, hi); });
 }
 
@@ -27,6 +28,8 @@ void ScriptedRandom::script(std::int64_t lo, std::int64_t hi, std::vector<std::i
   }
 }
 
+void ScriptedRandom::count_up(std::int64_t lo, std::int64_t hi) { counted_.emplace(std::pair{lo, hi}, 0); }
+
 void ScriptedRandom::seed(std::uint64_t seed) { generator_.emplace(seed); }
 
 int ScriptedRandom::asked(std::int64_t lo, std::int64_t hi) const {
@@ -41,9 +44,9 @@ std::int64_t ScriptedRandom::draw(std::int64_t lo, std::int64_t hi) {
     it->second.pop_front();
     return v;
   }
-  if (lo == first_sound_id && hi == last_sound_id) {
-    const std::int64_t id = lo + next_sound_id_;
-    next_sound_id_ = (next_sound_id_ + 1) % (hi - lo + 1);
+  if (auto it = counted_.find({lo, hi}); it != counted_.end()) {
+    const std::int64_t id = lo + it->second;
+    it->second = (it->second + 1) % (hi - lo + 1);
     return id;
   }
   if (generator_) return std::uniform_int_distribution<std::int64_t>(lo, hi)(*generator_);

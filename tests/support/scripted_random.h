@@ -1,9 +1,10 @@
 // The process-wide random source for game tests. Each draw answers the low
 // bound of the range asked for, unless values are scripted for exactly that
 // range (answered in order, then the low bound again), or, in seeded mode,
-// draws from a generator with that seed. Ids of the game's sound pool
-// (100000000..999999999) count up from the low bound, so every sound gets an
-// id of its own. Restores the system's source when it goes.
+// draws from a generator with that seed. Ranges of ids count up from the low
+// bound instead, so every object gets an id of its own: the game sound
+// pool's (100000000..999999999) and any range given to count_up. Restores
+// the system's source when it goes.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ class ScriptedRandom {
   void script(std::int64_t lo, std::int64_t hi, std::vector<std::int64_t> values);
   // Unscripted ranges draw from a generator with this seed.
   void seed(std::uint64_t seed);
+  // Unscripted draws from exactly lo..hi count up from lo, going round.
+  void count_up(std::int64_t lo, std::int64_t hi);
   // How many draws asked for exactly this range.
   int asked(std::int64_t lo, std::int64_t hi) const;
 
@@ -36,7 +39,8 @@ class ScriptedRandom {
   std::map<std::pair<std::int64_t, std::int64_t>, std::deque<std::int64_t>> scripted_;
   std::map<std::pair<std::int64_t, std::int64_t>, int> asked_;
   std::optional<std::mt19937_64> generator_;
-  std::int64_t next_sound_id_ = 0;
+  // Per counting range, how far it has counted.
+  std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> counted_;
 };
 
 }  // namespace testsupport
