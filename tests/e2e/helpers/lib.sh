@@ -32,9 +32,9 @@ fail() {
 # Waits until the file has at least N lines (default 1) that are exactly the text.
 wait_for_in() {
   local file=$1 text=$2 n=${3:-1}
-  for _ in $(seq 400); do
+  for _ in $(seq 1000); do
     [ "$(grep -cxF -- "$text" "$file" 2>/dev/null || true)" -ge "$n" ] && return 0
-    sleep 0.05
+    sleep 0.02
   done
   fail "no line '$text' (x$n) in $(basename "$file")"
 }
@@ -44,15 +44,12 @@ wait_for() { wait_for_in "$log" "$1"; }
 
 count() { grep -cxF -- "$1" "$log" || true; }
 
-# One press of a key, then waits for the line the press must bring to the file
-# (usually the speech log): down, about 150 ms, up. Loops that read the held
-# state every few milliseconds see it held, and it is released far below the
-# 500 ms after which a held key repeats. The Nth such line when N is given.
-press() {
-  local key=$1 file=$2 text=$3 n=${4:-1}
-  xdotool key --delay 300 "$key"
-  wait_for_in "$file" "$text" "$n"
-}
+# One press of a key that waits for the line the press must bring to the file
+# (usually the speech log), the Nth such line when N is given. The key goes
+# up as soon as the line is there: a loop that reads the held state sees the
+# key however busy the machine is, and it is let go long before the 500 ms
+# after which a held key repeats.
+press() { hold_until "$@"; }
 
 # Holds a key down until the file has N lines that are exactly the text, then
 # lets it go: the hold lasts as long as the program needs, not a set time.
