@@ -44,21 +44,16 @@ wait_for() { wait_for_in "$log" "$1"; }
 
 count() { grep -cxF -- "$1" "$log" || true; }
 
-# One press of a key that waits for the line the press must bring to the file
-# (usually the speech log), the Nth such line when N is given. The key goes
-# up as soon as the line is there: a loop that reads the held state sees the
-# key however busy the machine is, and it is let go long before the 500 ms
-# after which a held key repeats.
-press() { hold_until "$@"; }
-
-# Holds a key down until the file has N lines that are exactly the text, then
-# lets it go: the hold lasts as long as the program needs, not a set time.
-hold_until() {
-  local key=$1 file=$2 text=$3 n=${4:-1}
-  xdotool keydown "$key"
-  wait_for_in "$file" "$text" "$n"
-  xdotool keyup "$key"
+# One press of a key that lasts until the file (usually the speech log) has
+# the line the press must bring, the Nth such line when N is given; the key
+# comes up at once then, long before a held key would repeat.
+press() {
+  "$bin/e2e_press" "$1" "$2" "$3" "${4:-1}" || fail "no line '$3' (x${4:-1}) in $(basename "$2") after $1"
 }
+
+# Holds a key down, letting it repeat, until the file has N lines that are
+# exactly the text: the hold lasts as long as the program needs, not a set time.
+hold_until() { press "$@"; }
 
 # Waits for the window with exactly that title and gives it the keyboard; sets wid.
 focus_window() {
