@@ -26,9 +26,10 @@ build-run: deps
 	$(call CONFIGURE,$(RUN_DIR)) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
-# The sound pack is made from our own sources under assets/ by bd-pack.
+# The sound pack, sounds.dat, rendered from our own recipes under assets/ and
+# packed by bd-pack, in the folder the game starts from.
 sounds: build-run
-	@if [ -f assets/build-sounds ]; then bash assets/build-sounds $(RUN_DIR); fi
+	@bash assets/build-sounds $(RUN_DIR)
 
 run: sounds
 	@if [ -x $(RUN_DIR)/src/brisvane-dorrelay ]; then \
@@ -41,6 +42,7 @@ bench: deps
 	$(call CONFIGURE,$(BENCH_DIR)) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF -DBD_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@bash bench/key-to-sound $(BENCH_DIR)
 
 clean:
 	rm -rf build

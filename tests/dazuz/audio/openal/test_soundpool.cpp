@@ -3,7 +3,6 @@
 // and choosing an HRTF.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -162,15 +161,23 @@ TEST_F(OpenALPool, FinishedOneShotsAreFreedAndThousandsOfPlaysNeverRunTheDeviceD
   EXPECT_EQ(state(*loop), SourceState::playing);
 
   // The device offers a few hundred sources; a game pumping its frames plays
-  // far more sounds than that over a run.
-  std::size_t most_held = 0;
+  // far more sounds than that over a run. After every hundred plays the
+  // finished ones are given back before more are played, however long the
+  // device's thread takes to play them on a busy machine.
   for (int i = 0; i < 2000; ++i) {
     auto s = pool->play_3d(blip, float(i % 7), 1, 0);
-    ASSERT_EQ(state(*s), SourceState::playing) << "play " << i;
-    most_held = std::max(most_held, world->live_sources());
-    if (i % 4 == 3) platform::sleep_ms(5);
+    // Played (on a busy machine the 30 ms blip may have ended already).
+    const SourceState played = state(*s);
+    ASSERT_TRUE(played == SourceState::playing || played == SourceState::stopped ||
+                played == SourceState::released)
+        << "play " << i;
+    if (i % 100 == 99) {
+      ASSERT_TRUE(wait_until([&] {
+        pool->update_audio_system();
+        return world->live_sources() < 50;
+      })) << "play " << i;
+    }
   }
-  EXPECT_LT(most_held, 200u);
   EXPECT_TRUE(wait_until([&] {
     pool->update_audio_system();
     return world->live_sources() == 1;

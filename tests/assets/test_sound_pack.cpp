@@ -1,0 +1,387 @@
+// The game's own sound pack, built by assets/build-sounds from the recipes:
+// it holds every sound the game asks for and nothing else, each entry plays,
+// is heard and does not clip, loops meet end to start, and footsteps tell
+// their surface.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dazuz/audio/bass/sound.h"
+#include "dazuz/packfile.h"
+#include "platform/bass/decoder.h"
+#include "platform/settings.h"
+#include "support/headless_engine.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using testsupport::run_command;
+using testsupport::shell_quote;
+
+std::string env_or_fail(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
+  return v;
+}
+
+std::string source_dir() { return env_or_fail("BD_SOURCE_DIR"); }
+std::string build_dir() { return env_or_fail("BD_BUILD_DIR"); }
+std::string build_sounds() { return "bash " + shell_quote(source_dir() + "/assets/build-sounds") + " " + shell_quote(build_dir()); }
+
+// The real pack, made (or found up to date) once per test process.
+const std::string& built_pack() {
+  static const std::string path = [] {
+    std::string out;
+    const int status = run_command(build_sounds() + " 2>&1", &out);
+    if (status != 0) throw std::runtime_error("assets/build-sounds failed:\n" + out);
+    return build_dir() + "/sounds.dat";
+  }();
+  return path;
+}
+
+std::shared_ptr<dazuz::packfile::ResourceFile> open_pack() {
+  auto pack = std::make_shared<dazuz::packfile::ResourceFile>(platform::settings::pack_key());
+  pack->load(built_pack(), dazuz::packfile::LoadPolicy::LOAD_ALL);
+  return pack;
+}
+
+// The names in the manifest, in order.
+std::vector<std::string> manifest_names() {
+  std::ifstream in(source_dir() + "/assets/manifest.txt");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string name;
+    if (words >> name) names.push_back(name);
+  }
+  return names;
+}
+
+const std::vector<std::string> kSurfaces = {"cement", "dirt", "metal", "water", "concrete14"};
+const std::vector<std::string> kHoleKinds = {"fire1", "fire2", "fire3", "electric", "chasm1", "chasm2", "lava"};
+
+std::vector<std::string> numbered(const std::string& stem, int last) {
+  std::vector<std::string> out;
+  for (int n = 1; n <= last; ++n) out.push_back(stem + std::to_string(n) + ".ogg");
+  return out;
+}
+
+// Every name the game asks the pack for, built as the game builds them.
+std::set<std::string> games_names() {
+  std::set<std::string> names;
+  auto add = [&](const std::vector<std::string>& more) { names.insert(more.begin(), more.end()); };
+  std::vector<std::string> tiles = kSurfaces;
+  tiles.push_back("ledge");
+  for (const std::string& t : tiles) {
+    add(numbered(t + "step", 5));
+    add({t + "land.ogg", t + "hardland.ogg"});
+  }
+  for (const std::string& s : kSurfaces) add(numbered(s + "up", 3));
+  std::vector<std::string> causes = {"boulder", "door", "horse", "blade", "glass", "bomb"};
+  causes.insert(causes.end(), kHoleKinds.begin(), kHoleKinds.end());
+  for (const std::string& c : causes) names.insert(c + "hit.ogg");
+  for (const std::string& k : kHoleKinds) names.insert("loop" + k + ".ogg");
+  for (auto [stem, last] : std::vector<std::pair<std::string, int>>{{"horsenoise", 3}, {"horsestep", 3}, {"body", 3},
+                                                                     {"glasssmash", 3}, {"door", 2}, {"gate", 2},
+                                                                     {"gateopen", 3}, {"flip", 3}})
+    add(numbered(stem, last));
+  for (const char* plain :
+       {"logo", "count", "go", "neutralize", "neutralizeuse", "fall", "levelup", "jump", "duck", "stand",
+        "untrapped", "turn", "pause", "unpause", "extralife", "warp", "defuse", "sonar", "sonarhazard", "coin",
+        "point", "itemswitch", "coinget", "pointget", "itemget", "respawn", "gameover", "getcoins", "scoreposted",
+        "tutorial_start", "tutorial_end", "warning", "horsedeath", "passpoint", "blade", "bombfall", "bombexplode",
+        "boulder_loop", "boulder_die", "laserfire", "laser_loop", "success", "doorcheck", "lava", "birds", "birds2",
+        "birds3", "cavenight", "lake", "dlg", "dlgstart", "dlgend", "newmotd", "menu_music", "menu_move",
+        "menu_select", "menu_back", "menu_question", "shop", "shopopen", "shopbuy", "shopclose", "progress"})
+    names.insert(std::string(plain) + ".ogg");
+  return names;
+}
+
+// What the game asks for past the last surface, which must find nothing.
+std::vector<std::string> prefixless_names() {
+  std::vector<std::string> out = numbered("step", 5);
+  for (const std::string& n : numbered("up", 3)) out.push_back(n);
+  out.push_back("land.ogg");
+  out.push_back("hardland.ogg");
+  return out;
+}
+
+// What the game plays looped.
+std::vector<std::string> loop_names() {
+  std::vector<std::string> out = {"birds.ogg", "birds2.ogg", "birds3.ogg", "cavenight.ogg", "lake.ogg", "lava.ogg",
+                                  "coin.ogg", "point.ogg", "boulder_loop.ogg", "laser_loop.ogg", "door1.ogg",
+                                  "door2.ogg", "gate1.ogg", "gate2.ogg", "menu_music.ogg", "shop.ogg"};
+  for (const std::string& k : kHoleKinds) out.push_back("loop" + k + ".ogg");
+  return out;
+}
+
+struct Audio {
+  int channels = 0;
+  int rate = 0;
+  std::vector<float> samples;  // interleaved
+  std::size_t frames() const { return channels ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+  std::vector<float> channel(int c) const {
+    std::vector<float> out(frames());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+    return out;
+  }
+};
+
+// Decodes a whole sound file with the audio layer's decoder.
+Audio decode(const std::string& bytes) {
+  int error = 0;
+  auto decoder = platform::bass::Decoder::open_memory(bytes.data(), bytes.size(), error);
+  if (!decoder) throw std::runtime_error("the decoder refused it (error " + std::to_string(error) + ")");
+  Audio a;
+  a.channels = decoder->channels();
+  a.rate = decoder->rate();
+  std::vector<float> block(4096 * static_cast<std::size_t>(a.channels));
+  for (;;) {
+    const std::int64_t got = decoder->read(block.data(), 4096);
+    if (got <= 0) break;
+    a.samples.insert(a.samples.end(), block.begin(), block.begin() + got * a.channels);
+  }
+  return a;
+}
+
+double rms(const std::vector<float>& x, std::size_t from, std::size_t n) {
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = x[(from + i) % x.size()];
+    sum += v * v;
+  }
+  return std::sqrt(sum / static_cast<double>(n));
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(SoundPackNames, ManifestHoldsExactlyWhatTheGameAsksFor) {
+  const std::vector<std::string> listed = manifest_names();
+  const std::set<std::string> manifest(listed.begin(), listed.end());
+  EXPECT_EQ(manifest.size(), listed.size()) << "a name is listed twice";
+  const std::set<std::string> expected = games_names();
+  std::vector<std::string> missing, extra;
+  std::set_difference(expected.begin(), expected.end(), manifest.begin(), manifest.end(), std::back_inserter(missing));
+  std::set_difference(manifest.begin(), manifest.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+  EXPECT_TRUE(missing.empty()) << "missing from the manifest: " << testing::PrintToString(missing);
+  EXPECT_TRUE(extra.empty()) << "not asked for by the game: " << testing::PrintToString(extra);
+}
+
+TEST(SoundPackNames, PackHoldsTheManifestAndNotThePrefixlessNames) {
+  auto pack = open_pack();
+  const std::vector<std::string> listed = manifest_names();
+  const std::vector<std::string> held = pack->list();
+  EXPECT_EQ(std::set<std::string>(held.begin(), held.end()), std::set<std::string>(listed.begin(), listed.end()));
+  for (const std::string& name : prefixless_names()) EXPECT_FALSE(pack->exist(name)) << name;
+}
+
+TEST(SoundPackEntries, EveryEntryLoadsThroughTheEngineIsHeardAndDoesNotClip) {
+  testsupport::HeadlessEngine engine;
+  auto pack = open_pack();
+  dazuz::set_global_resource_file(pack);
+  for (const std::string& name : pack->list()) {
+    SCOPED_TRACE(name);
+    dazuz::audio::bass::Sound sound;
+    EXPECT_TRUE(sound.load(name));
+    EXPECT_TRUE(sound.is_active());
+    const Audio a = decode(*pack->get(name));
+    EXPECT_EQ(a.rate, 44100);
+    ASSERT_GT(a.frames(), 0u);
+    double top = 0;
+    for (float s : a.samples) top = std::max(top, static_cast<double>(std::fabs(s)));
+    EXPECT_LT(top, 0.98) << "clips";
+    // Heard: its loudest 50 ms are above -34 dBFS.
+    const std::vector<float> left = a.channel(0);
+    const std::size_t w = std::min<std::size_t>(left.size(), 2205);
+    double loudest = 0;
+    for (std::size_t at = 0; at + w <= left.size(); at += w / 2) loudest = std::max(loudest, rms(left, at, w));
+    EXPECT_GT(loudest, 0.02) << "too quiet to hear";
+  }
+  dazuz::reset_global_resource_file();
+}
+
+// Played twice in a row, a loop must not step or dip at the join more than
+// it does anywhere inside.
+TEST(SoundPackLoops, EveryLoopMeetsItsStartWithoutStepOrDip) {
+  auto pack = open_pack();
+  for (const std::string& name : loop_names()) {
+    SCOPED_TRACE(name);
+    const Audio a = decode(*pack->get(name));
+    for (int c = 0; c < a.channels; ++c) {
+      const std::vector<float> x = a.channel(c);
+      const std::size_t n = x.size();
+      ASSERT_GT(n, 44100u / 4) << "too short to be a loop";
+      double inner_step = 0;
+      for (std::size_t i = 0; i + 1 < n; ++i) inner_step = std::max(inner_step, std::fabs(double(x[i + 1]) - x[i]));
+      EXPECT_LE(std::fabs(double(x[0]) - x[n - 1]), inner_step) << "channel " << c;
+
+      // Level of 10 ms windows every 2.5 ms around the circle, each compared
+      // with the louder of its neighbours 50 ms away.
+      const std::size_t w = 441, hop = 110, away = 2205;
+      auto level = [&](std::size_t at) { return rms(x, (at + n) % n, w); };
+      double join_dip = 1e9, inner_dip = 1e9;
+      for (std::size_t at = 0; at < n; at += hop) {
+        const double here = level(at);
+        const double around = std::max(level(at + n - away), level(at + away));
+        const double dip = around > 0 ? here / around : 1.0;
+        const bool touches_join = at + w > n || at < w;
+        (touches_join ? join_dip : inner_dip) = std::min(touches_join ? join_dip : inner_dip, dip);
+      }
+      EXPECT_GE(join_dip, inner_dip) << "channel " << c << ": the level dips at the join";
+    }
+  }
+}
+
+// Power in 20 bands from 60 Hz to 16 kHz, in dB relative to their mean: the
+// spectrum's shape, whatever the loudness.
+std::vector<double> spectral_shape(const std::vector<float>& x) {
+  std::size_t n = 1;
+  while (n < x.size()) n <<= 1;
+  std::vector<std::complex<double>> f(n);
+  for (std::size_t i = 0; i < x.size(); ++i) f[i] = x[i];
+  // Iterative radix-2 FFT.
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(f[i], f[j]);
+  }
+  for (std::size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> step = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
+    for (std::size_t i = 0; i < n; i += len) {
+      std::complex<double> w(1);
+      for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
+        const auto u = f[i + k], v = f[i + k + len / 2] * w;
+        f[i + k] = u + v;
+        f[i + k + len / 2] = u - v;
+      }
+    }
+  }
+  const int bands = 20;
+  std::vector<double> power(bands, 1e-12);
+  for (std::size_t k = 1; k < n / 2; ++k) {
+    const double hz = 44100.0 * static_cast<double>(k) / static_cast<double>(n);
+    const double pos = std::log(hz / 60.0) / std::log(16000.0 / 60.0) * bands;
+    if (pos >= 0 && pos < bands) power[static_cast<std::size_t>(pos)] += std::norm(f[k]);
+  }
+  std::vector<double> shape(bands);
+  double mean = 0;
+  for (int b = 0; b < bands; ++b) mean += (shape[b] = 10 * std::log10(power[b])) / bands;
+  for (double& v : shape) v -= mean;
+  return shape;
+}
+
+double distance(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+  return std::sqrt(sum / static_cast<double>(a.size()));
+}
+
+TEST(SoundPackFootsteps, VariantsDifferAndEverySurfaceStandsApart) {
+  auto pack = open_pack();
+  std::vector<std::string> tiles = kSurfaces;
+  tiles.push_back("ledge");
+  std::map<std::string, std::vector<std::vector<double>>> steps;
+  std::map<std::string, std::vector<double>> centre;
+  for (const std::string& t : tiles) {
+    for (const std::string& name : numbered(t + "step", 5)) steps[t].push_back(spectral_shape(decode(*pack->get(name)).channel(0)));
+    centre[t] = std::vector<double>(steps[t][0].size(), 0.0);
+    for (const auto& s : steps[t])
+      for (std::size_t i = 0; i < s.size(); ++i) centre[t][i] += s[i] / 5;
+  }
+  for (const std::string& t : tiles) {
+    SCOPED_TRACE(t);
+    for (std::size_t i = 0; i < 5; ++i)
+      for (std::size_t j = i + 1; j < 5; ++j)
+        EXPECT_GT(distance(steps[t][i], steps[t][j]), 1.0) << "variants " << i + 1 << " and " << j + 1 << " sound alike";
+    // Every step is nearer its own surface than any other surface, by a margin.
+    for (std::size_t i = 0; i < 5; ++i) {
+      const double own = distance(steps[t][i], centre[t]);
+      for (const std::string& other : tiles) {
+        if (other == t) continue;
+        EXPECT_GT(distance(steps[t][i], centre[other]), own + 2.0) << "step " << i + 1 << " is close to " << other;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+std::string bd_sounds() { return build_dir() + "/assets/bd-sounds"; }
+
+TEST(SoundGenerator, TheSameSeedMakesTheSameSoundsAnotherSeedOthers) {
+  built_pack();  // the generator is built
+  testsupport::TempFolder dir;
+  const std::string only = " --only cementstep2.ogg --only loopfire1.ogg";
+  const std::string manifest = shell_quote(source_dir() + "/assets/manifest.txt");
+  for (const char* sub : {"a", "b", "c"}) ASSERT_EQ(run_command("mkdir " + shell_quote(dir / sub)), 0);
+  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "a") + only), 0);
+  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "b") + only), 0);
+  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "c") + only + " --seed 7"), 0);
+  for (const char* name : {"cementstep2.ogg", "loopfire1.ogg"}) {
+    SCOPED_TRACE(name);
+    const Audio a = decode(dir.read(std::string("a/") + name));
+    const Audio b = decode(dir.read(std::string("b/") + name));
+    const Audio c = decode(dir.read(std::string("c/") + name));
+    EXPECT_EQ(a.samples, b.samples);
+    EXPECT_NE(a.samples, c.samples);
+  }
+}
+
+TEST(SoundGenerator, ABadManifestIsRefusedWithItsLine) {
+  built_pack();
+  struct Case {
+    const char* manifest;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ok.ogg cue what=sonar\nx.ogg nosuchrecipe\n", "manifest.txt:2: unknown recipe nosuchrecipe"},
+      {"../escape.ogg cue what=sonar\n", "manifest.txt:1: not a plain .ogg file name: ../escape.ogg"},
+      {"sub/dir.ogg cue what=sonar\n", "manifest.txt:1: not a plain .ogg file name"},
+      {"noext cue what=sonar\n", "not a plain .ogg file name: noext"},
+      {"a.ogg cue what=sonar\n# twice\na.ogg cue what=dlg\n", "manifest.txt:3: a.ogg is listed twice"},
+      {"a.ogg\n", "manifest.txt:1: a.ogg has no recipe"},
+      {"a.ogg cue what\n", "manifest.txt:1: not key=value: what"},
+      {"a.ogg step surface=sand\n", "a.ogg: unknown surface sand"},
+      {"a.ogg step\n", "a.ogg: missing parameter surface"},
+      {"a.ogg obstacle what=door variant=x\n", "a.ogg: variant is not a whole number: x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.manifest);
+    testsupport::TempFolder dir;
+    const std::string manifest = dir.write("manifest.txt", c.manifest);
+    std::string out;
+    EXPECT_EQ(run_command(bd_sounds() + " " + shell_quote(manifest) + " " + shell_quote(dir.path()) + " 2>&1", &out), 1);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  }
+}
+
+TEST(BuildSounds, AnUpToDatePackIsLeftAlone) {
+  const std::string pack = built_pack();
+  struct stat before {};
+  ASSERT_EQ(stat(pack.c_str(), &before), 0);
+  std::string out;
+  ASSERT_EQ(run_command(build_sounds() + " 2>&1", &out), 0) << out;
+  EXPECT_EQ(out, "");
+  struct stat after {};
+  ASSERT_EQ(stat(pack.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+}
+
+}  // namespace
