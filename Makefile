@@ -6,13 +6,14 @@ BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 # Seconds of fuzzing per target (`make fuzz`), each on JOBS processes.
 FUZZ_TIME ?= 60
+TSAN_DIR := build/tsan
 
 # Ninja (installed by deps); a build folder made by another generator is
 # started afresh.
 CONFIGURE = @if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt; then rm -rf $(1); fi; \
   cmake -G Ninja -S . -B $(1)
 
-.PHONY: deps test run bench fuzz build-test build-run sounds clean
+.PHONY: deps test run bench fuzz build-test build-tsan build-run sounds clean
 
 deps:
 	@bash scripts/install-deps
@@ -22,8 +23,15 @@ build-test: deps
 	  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DCMAKE_C_FLAGS_DEBUG="-Og -g1"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: build-test
+# Only the tests of threaded code, under ThreadSanitizer.
+build-tsan: deps
+	$(call CONFIGURE,$(TSAN_DIR)) -DCMAKE_BUILD_TYPE=Debug -DBD_TSAN=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+
+test: build-test build-tsan
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS)
 
 build-run: deps
 	$(call CONFIGURE,$(RUN_DIR)) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF

@@ -175,9 +175,6 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  // Where the new bytes are written, for writers that open a file by name.
-  const std::string& temp_path() const { return temp_; }
-
   void write(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
@@ -187,8 +184,8 @@ class Replacement {
     }
   }
 
-  // Runs a writer that writes temp_path() itself; its file errors become the
-  // target's.
+  // Runs a writer that opens the temporary file by the name it is given;
+  // its file errors become the target's.
   template <class F>
   void write_with(F writer) {
     try {
@@ -245,15 +242,15 @@ auto reading(const std::string& pack, F step) {
   }
 }
 
-std::vector<std::string> inputs_of(const Args& a, std::size_t first) {
-  std::vector<std::string> in(a.positional.begin() + static_cast<std::ptrdiff_t>(first), a.positional.end());
-  if (a.key_file) in.push_back(*a.key_file);
-  return in;
+// The files a command reads: the given ones and the key file.
+std::vector<std::string> inputs_of(const Args& a, std::vector<std::string> files) {
+  if (a.key_file) files.push_back(*a.key_file);
+  return files;
 }
 
 void create(const Args& a, const std::string& key) {
   const std::string& out = a.positional[0];
-  refuse_output_among_inputs(out, inputs_of(a, 1));
+  refuse_output_among_inputs(out, inputs_of(a, {a.positional.begin() + 1, a.positional.end()}));
   ResourceFile pack(key);
   std::set<std::string> names;
   for (std::size_t i = 1; i < a.positional.size(); ++i) {
@@ -296,7 +293,7 @@ void list(const Args& a, const std::string& key) {
 void extract(const Args& a, const std::string& key) {
   const std::string& path = a.positional[0];
   const std::string& name = a.positional[1];
-  if (a.out) refuse_output_among_inputs(*a.out, inputs_of(a, 0));
+  if (a.out) refuse_output_among_inputs(*a.out, inputs_of(a, {path}));
   ResourceFile pack = open_pack(path, key);
   if (!pack.exist(name)) throw failure(path, "no entry named " + name);
   const std::string content = reading(path, [&] { return *pack.get(name); });

@@ -21,13 +21,6 @@ int Rng::range(int lo, int hi) {
   return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
 }
 
-double Rng::normal() {
-  // Box-Muller; the first draw kept away from 0 for the logarithm.
-  double u = 1.0 - uniform();
-  double v = uniform();
-  return std::sqrt(-2.0 * std::log(u)) * std::cos(2 * kPi * v);
-}
-
 std::uint64_t seed_for(std::string_view name, std::uint64_t seed) {
   std::uint64_t h = 0xCBF29CE484222325ull;
   for (unsigned char c : name) {
@@ -60,24 +53,12 @@ Curve expo(double t0, double v0, double t1, double v1) {
 int frames(double seconds) { return std::max(0, static_cast<int>(std::lround(seconds * kRate))); }
 double seconds(std::size_t frames) { return static_cast<double>(frames) / kRate; }
 double midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
-double db(double decibels) { return std::pow(10.0, decibels / 20.0); }
 
 Buffer silence(double seconds) { return Buffer(static_cast<std::size_t>(frames(seconds)), 0.0f); }
 
 Buffer white(Rng& rng, double seconds) {
   Buffer b(static_cast<std::size_t>(frames(seconds)));
   for (float& s : b) s = static_cast<float>(rng.uniform(-1, 1));
-  return b;
-}
-
-Buffer rumble(Rng& rng, double seconds) {
-  Buffer b = white(rng, seconds);
-  double y = 0;
-  for (float& s : b) {
-    y = 0.995 * y + 0.05 * s;
-    s = static_cast<float>(y);
-  }
-  normalise(b, 1.0);
   return b;
 }
 
@@ -193,20 +174,12 @@ void svf(Buffer& b, const Curve& cutoff, double q, Mode mode) {
       case Mode::Low: out = v2; break;
       case Mode::Band: out = v1; break;
       case Mode::High: out = v0 - k * v1 - v2; break;
-      case Mode::Notch: out = v0 - k * v1; break;
     }
     b[i] = static_cast<float>(out);
   }
 }
 
 void svf(Buffer& b, double cutoff, double q, Mode mode) { svf(b, constant(cutoff), q, mode); }
-
-void peak(Buffer& b, double f, double q, double gain_db) {
-  Buffer band = b;
-  svf(band, f, q, Mode::Band);
-  const double g = db(gain_db) - 1.0;
-  for (std::size_t i = 0; i < b.size(); ++i) b[i] += static_cast<float>(g * band[i]);
-}
 
 void gain(Buffer& b, double g) {
   for (float& s : b) s = static_cast<float>(s * g);

@@ -24,8 +24,6 @@ class Rng {
   double uniform();                      // [0, 1)
   double uniform(double lo, double hi);  // [lo, hi)
   int range(int lo, int hi);             // lo..hi, both included
-  double normal();                       // mean 0, deviation 1
-  bool chance(double p) { return uniform() < p; }
 
  private:
   std::uint64_t s_;
@@ -46,13 +44,10 @@ Curve expo(double t0, double v0, double t1, double v1);
 int frames(double seconds);
 double seconds(std::size_t frames);
 double midi(double note);  // note number to Hz (69 = 440 Hz)
-double db(double decibels);  // decibels to a gain
 
 // Sources.
 Buffer silence(double seconds);
 Buffer white(Rng& rng, double seconds);
-// Brown-ish noise: white through a leaky integrator, normalised.
-Buffer rumble(Rng& rng, double seconds);
 enum class Wave { Sine, Triangle, Saw, Square };
 // Band-limited enough for these sounds (polyBLEP for the edges).
 Buffer osc(double seconds, const Curve& freq, Wave wave = Wave::Sine, double phase = 0);
@@ -68,11 +63,9 @@ Buffer pluck(Rng& rng, double f, double seconds, double brightness = 0.5);
 
 // Filters (in place). The state-variable filter follows a cutoff that may
 // move; q from 0.5 (gentle) up.
-enum class Mode { Low, High, Band, Notch };
+enum class Mode { Low, High, Band };
 void svf(Buffer& b, const Curve& cutoff, double q, Mode mode);
 void svf(Buffer& b, double cutoff, double q, Mode mode);
-// A resonant peak (+gain dB) or dip (-gain dB) at f.
-void peak(Buffer& b, double f, double q, double gain_db);
 
 // Envelopes (in place).
 void gain(Buffer& b, double g);

@@ -85,7 +85,7 @@ Buffer footfall(const std::string& surface, Rng& rng, double force) {
     Buffer heel = impulse(rng, 0.01);
     svf(heel, 1100, 1.0, Mode::Band);
     mix(dry, heel, rng.uniform(0.07, 0.1), 0.4);
-    out = reverb(dry, 0.85, 0.35, 0.55, 0.35 + 0.1 * f);
+    out = reverb(dry, 0.75, 0.7, 0.45, 0.3 + 0.1 * f);
   } else if (surface == "ledge") {
     Buffer knock = impulse(rng, 0.006, 0.6);
     Buffer wood = resonate(knock, {{rng.uniform(175, 195), 0.16, 1.0}, {rng.uniform(410, 440), 0.1, 0.7}, {980, 0.06, 0.4}},

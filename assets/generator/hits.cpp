@@ -65,8 +65,8 @@ Sound hit(const Params& p, Rng& rng) {
   } else if (cause == "chasm1") {  // a long fall into the windy depth
     Buffer fall = osc(1.6, expo(0, 1400, 1.6, 180));
     shape(fall, line(0, 1.0, 1.6, 0.25));
-    mix(b, fall, 0, 0.6);
-    mix(b, whoosh(rng, 1.6, 800, 200, 1.5), 0, 0.4);
+    mix(b, fall, 0, 0.35);
+    mix(b, whoosh(rng, 1.6, 800, 200, 1.5), 0, 0.5);
     mix(b, thud(70, 0.3, 0.25), 1.6);
   } else if (cause == "chasm2") {  // sucked down into the echoing dark
     Buffer fall = whoosh(rng, 1.4, 1200, 120, 4);

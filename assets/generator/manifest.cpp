@@ -33,7 +33,6 @@ std::vector<Entry> read_manifest(const std::string& path) {
     if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
     std::istringstream words(text);
     Entry e;
-    e.line = number;
     if (!(words >> e.name)) continue;
     if (!(words >> e.recipe)) throw std::runtime_error(where + e.name + " has no recipe");
     if (!plain_ogg_name(e.name)) throw std::runtime_error(where + "not a plain .ogg file name: " + e.name);

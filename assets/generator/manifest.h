@@ -14,7 +14,6 @@ struct Entry {
   std::string name;    // the pack entry's name, also its file name
   std::string recipe;  // a key of recipes()
   Params params;
-  int line = 0;
 };
 
 // Reads and checks the whole manifest; std::runtime_error naming the file

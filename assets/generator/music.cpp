@@ -76,7 +76,7 @@ Sound menu_piece(Rng& rng) {
 Sound shop_piece(Rng& rng) {
   const double beat = 0.625;  // 96 beats a minute
   const double bar = 4 * beat;
-  // F Dm Gm C7, twice, the second time ending on C7 with a turn.
+  // F Dm Gm C7, twice.
   const std::vector<std::vector<double>> chords = {{53, 57, 60}, {50, 53, 57}, {55, 58, 62}, {48, 52, 58},
                                                    {53, 57, 60}, {50, 53, 57}, {55, 58, 62}, {48, 52, 58}};
   const double length = bar * static_cast<double>(chords.size());

@@ -79,6 +79,7 @@ Sound obstacle(const Params& p, Rng& rng) {
     mix(b, whoosh(rng, 0.35, 300, 2600, 2.5), 0, 1.0);
     mix(b, clank(rng, 2900, 0.3), 0.16, 0.15);
   } else if (what == "bombfall") {  // the whistle of a falling bomb
+    level = 0.45;  // a pure whistle sounds louder than its peak says
     Buffer w = osc(2.0, [](double t) { return 1600 * std::pow(0.25, t / 2.0) * (1 + 0.01 * std::sin(2 * kPi * 6 * t)); });
     shape(w, line(0, 0.3, 1.8, 1.0));
     fade(w, 0.05, 0.05);
@@ -115,6 +116,7 @@ Sound obstacle(const Params& p, Rng& rng) {
     mix(b, z, 0);
   } else if (what == "laser_loop") {  // the shot in flight: a pulsing hum
     loop = true;
+    level = 0.45;
     b = loop_of(1.0, [](Buffer& l) {
       Buffer tone = fm(1.0, constant(660), 0.5, constant(1.2));  // 660 and 330 Hz: whole periods in a second
       // The loop starts and ends in a trough of the pulse, where the join is quietest.

@@ -10,11 +10,6 @@ std::string Params::text(const std::string& key) const {
   return it->second;
 }
 
-std::string Params::text(const std::string& key, const std::string& fallback) const {
-  auto it = values_.find(key);
-  return it == values_.end() ? fallback : it->second;
-}
-
 int Params::integer(const std::string& key, int fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
@@ -26,20 +21,6 @@ int Params::integer(const std::string& key, int fallback) const {
     used = 0;
   }
   if (used == 0 || used != it->second.size()) throw std::invalid_argument(key + " is not a whole number: " + it->second);
-  return v;
-}
-
-double Params::number(const std::string& key, double fallback) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return fallback;
-  std::size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(it->second, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != it->second.size()) throw std::invalid_argument(key + " is not a number: " + it->second);
   return v;
 }
 

@@ -22,12 +22,9 @@ class Params {
  public:
   Params() = default;
   explicit Params(std::map<std::string, std::string> values) : values_(std::move(values)) {}
-  // The text value; std::invalid_argument when absent and no fallback given.
+  // The text value; std::invalid_argument when absent.
   std::string text(const std::string& key) const;
-  std::string text(const std::string& key, const std::string& fallback) const;
   int integer(const std::string& key, int fallback) const;
-  double number(const std::string& key, double fallback) const;
-  const std::map<std::string, std::string>& values() const { return values_; }
 
  private:
   std::map<std::string, std::string> values_;

@@ -112,6 +112,11 @@ refuses "nowhere/x.dat: no such file or directory" "$BD_PACK" create nowhere/x.d
 refuses "nowhere.dat: no such file or directory" "$BD_PACK" list nowhere.dat
 refuses "absent.txt: no such file or directory" "$BD_PACK" list pack-11.dat --key-file absent.txt
 
+# Extracting over a file named like the entry is no output over an input.
+printf 'an older text' > text.txt
+"$BD_PACK" extract pack-11.dat text.txt "${key[@]}" -o text.txt || fail "extract over a file named like the entry"
+cmp -s text.txt in/text.txt || fail "extract over a file named like the entry differs"
+
 # A successful write replaces the file behind a link, keeps its permissions
 # and leaves nothing else behind.
 chmod 640 target.dat

@@ -166,6 +166,7 @@ bool HttpFixture::handle(int fd) {
                      "\r\nContent-Type: " + reply.content_type + "\r\n";
   if (reply.announce_length)
     head += "Content-Length: " + std::to_string(reply.content_length.value_or(length)) + "\r\n";
+  for (const auto& line : reply.headers) head += line + "\r\n";
   head += "Connection: close\r\n\r\n";
   if (send_all(fd, head)) send_body(fd, reply);
   return true;

@@ -32,6 +32,8 @@ struct HttpReply {
   bool announce_length = true;
   // The body is sent one byte at a time with this pause after each byte.
   std::chrono::milliseconds trickle{0};
+  // More header lines, sent as they stand ("Location: ...").
+  std::vector<std::string> headers{};
 };
 
 struct HttpRequest {
