@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   };
   testsupport::FullQueuePort full_queue;
   const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
-  std::printf("%-36s %-5s %9s %10s  %s\n", "case", "req", "seconds", "peak MiB", "answer (its length, its start)");
+  std::printf("%-34s %-5s %8s %9s %7s  %s\n", "case", "req", "seconds", "peak MiB", "length", "answer");
   for (const Case& c : cases) {
     for (const std::string request : {"list", "post"}) {
       testsupport::HttpFixture server;
@@ -115,8 +115,11 @@ int main(int argc, char** argv) {
       else if (c.reply) server.push_reply(c.reply());
       else server.reply(200, request == "list" ? ok_list : "success 3");
       const Outcome o = run_client(request, url);
-      std::printf("%-36s %-5s %9.2f %10.1f  %zu: %.70s\n", c.name, request.c_str(), o.seconds, o.peak_kib / 1024.0,
-                  o.text.size(), o.text.c_str());
+      // The HTTP client's description, after the request's own sentence.
+      const std::size_t cut = o.text.find("connection. ");
+      const std::string said = cut == std::string::npos ? o.text : "... " + o.text.substr(cut + 12);
+      std::printf("%-34s %-5s %8.2f %9.1f %7zu  %.90s\n", c.name, request.c_str(), o.seconds, o.peak_kib / 1024.0,
+                  o.text.size(), said.c_str());
       std::fflush(stdout);
     }
   }

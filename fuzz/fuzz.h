@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/http.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 // The target's generated seeds, replayed with the saved corpus.
@@ -24,6 +26,15 @@ namespace fuzz {
 
 inline std::string_view bytes(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+// A whole reply of the server with the input as its body.
+inline platform::http::response reply_with_body(const std::uint8_t* data, std::size_t size) {
+  platform::http::response reply;
+  reply.ok = true;
+  reply.status = 200;
+  reply.body = bytes(data, size);
+  return reply;
 }
 
 // A property every input must keep; its failure is a finding.

@@ -6,10 +6,7 @@
 std::vector<std::string> fuzz_seeds() { return {}; }  // text seeds are kept in the corpus
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform::http::response reply;
-  reply.ok = true;
-  reply.status = 200;
-  reply.body = fuzz::bytes(data, size);
+  const platform::http::response reply = fuzz::reply_with_body(data, size);
   for (long long num : {0LL, 3LL, 10LL}) {
     const auto result = tools::scores_from_reply(reply, num);
     if (const auto* text = std::get_if<std::string>(&result)) {

@@ -6,10 +6,7 @@
 std::vector<std::string> fuzz_seeds() { return {}; }  // text seeds are kept in the corpus
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform::http::response reply;
-  reply.ok = true;
-  reply.status = 200;
-  reply.body = fuzz::bytes(data, size);
+  const platform::http::response reply = fuzz::reply_with_body(data, size);
   const std::string prefix = "error: internal error posting score, ";
   for (int mode : {tools::return_types::summary, tools::return_types::position}) {
     const auto result = tools::post_result_from_reply(reply, mode);

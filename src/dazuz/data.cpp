@@ -60,9 +60,9 @@ class Sink {
   std::size_t used_ = 0;
 };
 
-// A zlib or bzip2 stream, ended however the function using it is left (an
-// uninitialised one too: both libraries refuse to end it, harmlessly).
-template <class S, int (*End)(S*)>
+// A zlib, bzip2 or xz stream, ended however the function using it is left
+// (an uninitialised one too: each library ends an all-zero stream harmlessly).
+template <class S, auto End>
 class Stream {
  public:
   Stream() = default;
@@ -147,10 +147,6 @@ const char* lzma_message(lzma_ret rc) {
 
 class LzmaStream {
  public:
-  LzmaStream() = default;
-  ~LzmaStream() { lzma_end(&s_); }
-  LzmaStream(const LzmaStream&) = delete;
-  LzmaStream& operator=(const LzmaStream&) = delete;
   lzma_stream* get() { return &s_; }
 
   // Runs the coder over in[pos..] until its stream ends; returns the
@@ -171,7 +167,8 @@ class LzmaStream {
   }
 
  private:
-  lzma_stream s_ = LZMA_STREAM_INIT;
+  Stream<lzma_stream, lzma_end> stream_;  // all zero: LZMA_STREAM_INIT
+  lzma_stream& s_ = stream_.s;
 };
 
 std::string lzma_compress(std::string_view in, int preset) {
