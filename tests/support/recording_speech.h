@@ -25,13 +25,19 @@ class RecordingSpeech final : public platform::speech::Output {
     ++asked;
     return active;
   }
-  void speak(const std::string& text, bool interrupt) override { spoken.push_back({text, interrupt}); }
+  bool speak(const std::string& text, bool interrupt) override {
+    if (fails) return false;
+    spoken.push_back({text, interrupt});
+    return true;
+  }
   void silence() override { ++silenced; }
 
   // The texts alone, in order.
   std::vector<std::string> texts() const;
 
   bool active = true;
+  // Active but the texts do not reach it (a daemon gone since it was asked).
+  bool fails = false;
   int asked = 0;
   int silenced = 0;
   std::vector<Spoken> spoken;

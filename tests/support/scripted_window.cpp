@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "platform/keycodes.h"
 #include "support/manual_clock.h"
 
@@ -45,6 +46,8 @@ void ScriptedWindow::script(std::vector<Frame> frames) {
 
 void ScriptedWindow::add_frame(Frame frame) { frames_.push_back(std::move(frame)); }
 
+void ScriptedWindow::at(double seconds, Frame frame) { timed_.emplace(seconds, std::move(frame)); }
+
 void ScriptedWindow::advance_on_pump(ManualClock* clock, double seconds) {
   clock_ = clock;
   step_ = seconds;
@@ -64,9 +67,17 @@ void ScriptedWindow::set_caption(platform::window::Window& window, const std::st
 std::vector<Event> ScriptedWindow::fetch_events() {
   ++pumps;
   if (clock_ != nullptr) clock_->advance(step_);
-  if (frames_.empty()) return {};
-  Frame frame = std::move(frames_.front());
-  frames_.pop_front();
+  if (on_pump) on_pump();
+  Frame frame;
+  if (!timed_.empty() && timed_.begin()->first <= platform::now()) {
+    frame = std::move(timed_.begin()->second);
+    timed_.erase(timed_.begin());
+  } else if (!frames_.empty()) {
+    frame = std::move(frames_.front());
+    frames_.pop_front();
+  } else {
+    return {};
+  }
   for (auto& e : frame) {
     if (e.type == keys::KEYDOWN) held_keys_.insert(e.key);
     if (e.type == keys::KEYUP) held_keys_.erase(e.key);

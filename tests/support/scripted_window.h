@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +36,12 @@ class ScriptedWindow final : public platform::window::Adapter {
   void add_frame(Frame frame);
   // Frames not yet handed out.
   std::size_t frames_left() const { return frames_.size(); }
+  // A frame handed out by the first pump at or after the clock time `seconds`
+  // (platform::now()). Timed frames come in time order (equal times in the
+  // order given), one per pump, ahead of the untimed script.
+  void at(double seconds, Frame frame);
+  std::size_t timed_left() const { return timed_.size(); }
+  void clear_timed() { timed_.clear(); }
 
   // Marks a key code as standing for no key on this keyboard.
   void remove_key(int key) { absent_.insert(key); }
@@ -53,6 +60,9 @@ class ScriptedWindow final : public platform::window::Adapter {
   std::vector<Event> pushed;
   // Called inside quit(), before it counts.
   std::function<void()> on_quit;
+  // Called on every pump once the clock has moved, before the events are
+  // handed out.
+  std::function<void()> on_pump;
 
   // platform::window::Adapter
   void init() override { ++inits; }
@@ -70,6 +80,7 @@ class ScriptedWindow final : public platform::window::Adapter {
 
  private:
   std::deque<Frame> frames_;
+  std::multimap<double, Frame> timed_;
   std::set<int> held_keys_;
   std::set<int> absent_;
   std::vector<int> scancodes_;  // key code of each assigned scancode (index - 1)

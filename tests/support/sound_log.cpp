@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace testsupport {
@@ -14,13 +15,21 @@ SoundLogScope::~SoundLogScope() { unsetenv("BRISVANE_SOUND_LOG"); }
 
 std::vector<StartedSound> SoundLogScope::started() {
   std::vector<StartedSound> out;
-  std::ifstream log(path_);
+  std::ifstream log(path_, std::ios::binary);
+  if (!log) return out;
+  log.seekg(read_);
   std::string line;
-  for (std::size_t n = 0; std::getline(log, line); ++n) {
-    if (n < seen_) continue;
-    const auto tab = line.find('\t');
-    out.push_back({line.substr(0, tab), tab != std::string::npos && line.compare(tab + 1, 1, "1") == 0});
-    ++seen_;
+  // Only whole lines count; a line still being written waits for the next call.
+  while (std::getline(log, line) && !log.eof()) {
+    read_ += static_cast<std::streamoff>(line.size()) + 1;
+    std::istringstream fields(line);
+    StartedSound sound;
+    std::string looped;
+    std::getline(fields, sound.name, '\t');
+    std::getline(fields, looped, '\t');
+    sound.looped = looped == "1";
+    fields >> sound.volume >> sound.pan >> sound.pitch;
+    out.push_back(std::move(sound));
   }
   return out;
 }

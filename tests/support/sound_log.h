@@ -1,5 +1,5 @@
 // Reads the audio layer's sound log (BRISVANE_SOUND_LOG): which sounds were
-// started, in order. Setting the variable for the scope's life.
+// started, in order, and how. Setting the variable for the scope's life.
 #pragma once
 
 #include <string>
@@ -10,6 +10,9 @@ namespace testsupport {
 struct StartedSound {
   std::string name;  // as logged: the name the sound was loaded by
   bool looped = false;
+  double volume = 0;  // dB
+  double pan = 0;
+  double pitch = 0;  // percent of the stream's own rate
 };
 
 class SoundLogScope {
@@ -24,7 +27,7 @@ class SoundLogScope {
 
  private:
   std::string path_;
-  std::size_t seen_ = 0;
+  std::streamoff read_ = 0;  // bytes of the log already read
 };
 
 }  // namespace testsupport

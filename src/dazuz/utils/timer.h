@@ -9,6 +9,11 @@ class Timer {
  public:
   // Running, reading 0 from now on.
   Timer();
+  // A timer made without reading the clock (constant-initialised, for
+  // module state): it counts from the clock's epoch until restart().
+  struct unstarted_t {};
+  static constexpr unstarted_t unstarted{};
+  explicit constexpr Timer(unstarted_t) : inittime(0), paused(0) {}
 
   // Clock value (seconds) at which a running timer reads 0.
   double inittime;

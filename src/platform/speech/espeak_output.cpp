@@ -63,7 +63,8 @@ void EspeakOutput::release() {
   stream_ = 0;
 }
 
-void EspeakOutput::speak(const std::string& text, bool interrupt) {
+bool EspeakOutput::speak(const std::string& text, bool interrupt) {
+  if (!espeak_ready()) return false;
   std::vector<std::int16_t> pcm;
   if (!interrupt && stream_ != 0 && pb::BASS_ChannelIsActive(stream_) == pb::BASS_ACTIVE_PLAYING) {
     // Queue after what is still to be said: the rest of it, then the new text.
@@ -72,14 +73,13 @@ void EspeakOutput::speak(const std::string& text, bool interrupt) {
   }
   std::vector<std::int16_t> added = espeak_synthesise(text, settings);
   pcm.insert(pcm.end(), added.begin(), added.end());
-  if (!interrupt && added.empty()) return;  // nothing to add: let the speech go on
+  if (!interrupt && added.empty()) return true;  // nothing to add: let the speech go on
   release();
   pcm_ = std::move(pcm);
-  if (pcm_.empty()) return;
+  if (pcm_.empty()) return true;
   file_ = pb::encode_sound_file(pcm_, 1, espeak_rate(), pb::SoundFileFormat::Wav16);
-  if (file_.empty()) return;
-  stream_ = pb::BASS_StreamCreateFile(1, file_.data(), 0, file_.size(), 0);
-  if (stream_ != 0) pb::BASS_ChannelPlay(stream_, 0);
+  if (!file_.empty()) stream_ = pb::BASS_StreamCreateFile(1, file_.data(), 0, file_.size(), 0);
+  return stream_ != 0 && pb::BASS_ChannelPlay(stream_, 0) != 0;
 }
 
 void EspeakOutput::silence() {

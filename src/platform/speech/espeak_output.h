@@ -42,8 +42,8 @@ class EspeakOutput final : public Output {
   // espeak-ng is ready and an audio device is initialised.
   bool is_active() override;
   // Without `interrupt` the text follows what is still being said; with it,
-  // what is being said stops first.
-  void speak(const std::string& text, bool interrupt) override;
+  // what is being said stops first. False when it could not be played.
+  bool speak(const std::string& text, bool interrupt) override;
   void silence() override;
 
   // The stream now playing or last played (0: none), for tests.

@@ -7,8 +7,8 @@
 namespace platform::speech {
 namespace {
 
-// The order in which outputs are asked. A further output (a synthesiser that
-// needs no daemon) goes last.
+// The order in which outputs are asked: the screen readers' channel, then the
+// synthesiser that needs no daemon.
 OutputList default_outputs() {
   return {std::make_shared<SpeechLog>(), std::make_shared<SpeechDispatcher>(),
           std::make_shared<EspeakOutput>()};
@@ -18,6 +18,8 @@ std::optional<OutputList>& slot() {
   static std::optional<OutputList> list;
   return list;
 }
+
+bool is_voice(const std::shared_ptr<Output>& out) { return out && !out->records_only(); }
 
 }  // namespace
 
@@ -30,22 +32,35 @@ OutputList& outputs() {
 void reset_outputs() { slot().reset(); }
 
 std::shared_ptr<Output> Selector::active_output() {
-  // A copy, so an output that changes the list while asked does no harm.
-  OutputList current = list();
-  for (auto& out : current) {
-    if (out && out->is_active()) return out;
+  for (auto& out : current()) {
+    if (is_voice(out) && out->is_active()) return out;
   }
   return nullptr;
 }
 
 void Selector::speak(const std::string& text, bool interrupt) {
-  if (auto out = active_output()) out->speak(text, interrupt);
+  const OutputList list = current();
+  std::shared_ptr<Output> speaker;
+  for (const auto& out : list) {
+    if (!out) continue;
+    if (out->records_only()) {
+      if (out->is_active()) out->speak(text, interrupt);
+    } else if (!speaker && out->is_active() && out->speak(text, interrupt)) {
+      speaker = out;
+    }
+  }
+  if (!interrupt) return;
+  for (const auto& out : list) {
+    if (is_voice(out) && out != speaker) out->silence();
+  }
 }
 
 void Selector::output(const std::string& text, bool interrupt) { speak(text, interrupt); }
 
 void Selector::silence() {
-  if (auto out = active_output()) out->silence();
+  for (const auto& out : current()) {
+    if (is_voice(out)) out->silence();
+  }
 }
 
 }  // namespace platform::speech

@@ -15,9 +15,9 @@ const char* log_path() {
 
 bool SpeechLog::is_active() { return log_path() != nullptr; }
 
-void SpeechLog::speak(const std::string& text, bool) {
+bool SpeechLog::speak(const std::string& text, bool) {
   const char* path = log_path();
-  if (path == nullptr) return;
+  if (path == nullptr) return false;
   // One text, one line: line breaks inside it become spaces.
   std::string line = text;
   for (char& c : line) {
@@ -25,6 +25,7 @@ void SpeechLog::speak(const std::string& text, bool) {
   }
   std::ofstream out(path, std::ios::app | std::ios::binary);
   out << line << '\n';
+  return static_cast<bool>(out.flush());
 }
 
 }  // namespace platform::speech

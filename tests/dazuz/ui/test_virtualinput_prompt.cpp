@@ -175,7 +175,10 @@ class TimedSpeech final : public platform::speech::Output {
  public:
   std::string name() const override { return "timed"; }
   bool is_active() override { return true; }
-  void speak(const std::string& text, bool) override { spoken.emplace_back(text, platform::now()); }
+  bool speak(const std::string& text, bool) override {
+    spoken.emplace_back(text, platform::now());
+    return true;
+  }
   void silence() override {}
   std::vector<std::pair<std::string, double>> spoken;
 };

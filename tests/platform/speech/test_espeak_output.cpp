@@ -52,13 +52,18 @@ TEST_F(Espeak, SynthesisesAt22050HzAndTextMakesSound) {
   EXPECT_TRUE(espeak_synthesise("").empty());
 }
 
-TEST_F(Espeak, ActiveOnlyWithAnAudioDevice) {
+TEST_F(Espeak, ActiveOnlyWithAnAudioDeviceAndTakesATextOnlyWhenItPlays) {
   EspeakOutput out;
   EXPECT_FALSE(out.is_active());
-  out.speak("nobody hears this", true);  // no device: nothing happens
+  // Not taken, so that the selector passes the text on.
+  EXPECT_FALSE(out.speak("nobody hears this", true));
   EXPECT_EQ(out.stream(), 0u);
-  start_device();
+  ASSERT_TRUE(pb::BASS_Init(0, 44100, 0, nullptr, nullptr));
+  EXPECT_FALSE(out.speak("the device is not started", false));
+  ASSERT_TRUE(pb::BASS_Start());
   EXPECT_TRUE(out.is_active());
+  EXPECT_TRUE(out.speak("hello", false));
+  EXPECT_TRUE(playing(out.stream()));
 }
 
 TEST_F(Espeak, SpeechPlaysAsAStreamUntilItEnds) {

@@ -57,14 +57,45 @@ TEST(SpeechSelector, SpeaksThroughTheFirstActiveOutputAskedAfreshEachCall) {
   }
 }
 
-TEST(SpeechSelector, SilenceGoesToTheFirstActiveOutput) {
+TEST(SpeechSelector, AVoiceThatDoesNotTakeTheTextPassesItToTheNext) {
+  auto outs = three_outputs();
+  outs[0]->fails = true;
+  Selector selector({outs[0], outs[1], outs[2]});
+  selector.speak("not lost");
+  EXPECT_TRUE(outs[0]->spoken.empty());
+  EXPECT_EQ(outs[1]->spoken, (std::vector<Spoken>{{"not lost", false}}));
+  EXPECT_TRUE(outs[2]->spoken.empty());
+  EXPECT_EQ(outs[2]->asked, 0);
+}
+
+TEST(SpeechSelector, InterruptSilencesEveryOtherVoiceAndQueueingSilencesNone) {
+  struct Case {
+    const char* name;
+    bool interrupt;
+    std::vector<int> silenced;
+  };
+  const Case cases[] = {
+      // The inactive first voice may still be talking (a daemon that came
+      // back while the last one spoke): it is silenced as well.
+      {"interrupt", true, {1, 0, 1}},
+      {"queued", false, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto outs = three_outputs();
+    outs[0]->active = false;
+    Selector({outs[0], outs[1], outs[2]}).speak("now", c.interrupt);
+    EXPECT_EQ(outs[1]->spoken, (std::vector<Spoken>{{"now", c.interrupt}}));
+    EXPECT_EQ((std::vector<int>{outs[0]->silenced, outs[1]->silenced, outs[2]->silenced}), c.silenced);
+  }
+}
+
+TEST(SpeechSelector, SilenceGoesToEveryVoice) {
   auto outs = three_outputs();
   outs[0]->active = false;
   Selector selector({outs[0], outs[1], outs[2]});
   selector.silence();
-  EXPECT_EQ(outs[0]->silenced, 0);
-  EXPECT_EQ(outs[1]->silenced, 1);
-  EXPECT_EQ(outs[2]->silenced, 0);
+  for (const auto& out : outs) EXPECT_EQ(out->silenced, 1) << out->name();
   EXPECT_EQ(selector.active_output(), outs[1]);
 }
 
@@ -112,15 +143,32 @@ TEST_F(SpeechLogTest, ActiveOnlyWhileTheVariableNamesAFile) {
   EXPECT_TRUE(log.is_active());
 }
 
-TEST_F(SpeechLogTest, TheDefaultOutputsLogEachTextOncePerCallAsOneLine) {
-  platform::speech::reset_outputs();
+TEST_F(SpeechLogTest, TheLogRecordsEachTextAsOneLineWhileTheVoiceStillSpeaks) {
   setenv("BRISVANE_SPEECH_LOG", path_.c_str(), 1);
-  Selector selector;
+  auto voice = std::make_shared<RecordingSpeech>("voice");
+  Selector selector({std::make_shared<platform::speech::SpeechLog>(), voice});
   selector.speak("Welcome");
   selector.speak("Welcome", true);
   selector.output("two\nlines");
   selector.speak("");
   EXPECT_EQ(lines(), (std::vector<std::string>{"Welcome", "Welcome", "two lines", ""}));
-  // It is first: speech-dispatcher is not asked while the log is active.
-  EXPECT_EQ(selector.active_output()->name(), "speech log");
+  EXPECT_EQ(voice->spoken, (std::vector<Spoken>{{"Welcome", false}, {"Welcome", true}, {"two\nlines", false},
+                                                {"", false}}));
+  // The log is not a voice: an interrupt does not silence the voice that spoke.
+  EXPECT_EQ(voice->silenced, 0);
+  EXPECT_EQ(selector.active_output(), voice);
+  // With no voice at all the log still records.
+  voice->active = false;
+  selector.speak("heard by nobody");
+  EXPECT_EQ(lines().back(), "heard by nobody");
+  EXPECT_EQ(selector.active_output(), nullptr);
+}
+
+TEST_F(SpeechLogTest, TheDefaultOutputsLogEachTextOncePerCall) {
+  platform::speech::reset_outputs();
+  setenv("BRISVANE_SPEECH_LOG", path_.c_str(), 1);
+  Selector selector;
+  selector.speak("Welcome");
+  selector.speak("again", true);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Welcome", "again"}));
 }

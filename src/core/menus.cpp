@@ -1,0 +1,7 @@
+#include "core/menus.h"
+
+namespace core::menus {
+
+void cheatmenu() {}
+
+}  // namespace core::menus

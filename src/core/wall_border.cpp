@@ -1,0 +1,26 @@
+#include "core/wall_border.h"
+
+#include "platform/random.h"
+
+namespace core::wall_border {
+
+object_list<wall_border> walls;
+
+wall_border::wall_border(std::int64_t x, std::int64_t y, std::string type)
+    : x(x), y(y), id(platform::random_int(111, 999999)), type(std::move(type)) {}
+
+void spawn_wall(std::int64_t x, std::int64_t y, const std::string& type) { walls.emplace(x, y, type); }
+
+void wallloop() {}
+
+void destroy_wall(std::int64_t id) {
+  walls.remove_if([id](const wall_border& w) { return w.id == id; });
+}
+
+void clear_walls() { walls.clear(); }
+
+std::shared_ptr<wall_border> is_on_wall(std::int64_t x, std::int64_t y) {
+  return walls.find_if([x, y](const wall_border& w) { return w.x == x && w.y == y; });
+}
+
+}  // namespace core::wall_border
