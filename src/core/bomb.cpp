@@ -34,8 +34,7 @@ void pause_bombs(bool state) {
 }
 
 void clear_bombs() {
-  for (const auto& b : bombs.snapshot()) globals::p().destroy(b->bsound);
-  bombs.clear();
+  for (const auto& b : bombs.clear()) globals::p().destroy(b->bsound);
 }
 
 }  // namespace core::bomb

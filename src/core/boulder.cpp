@@ -27,15 +27,13 @@ void boulderloop() {
 }
 
 void remove_boulder(std::int64_t id) {
-  for (const auto& b : boulders.snapshot()) {
-    if (b->id == id) globals::p().destroy(b->bouldsound);
+  for (const auto& b : boulders.remove_if([id](const boulder& b) { return b.id == id; })) {
+    globals::p().destroy(b->bouldsound);
   }
-  boulders.remove_if([id](const boulder& b) { return b.id == id; });
 }
 
 void clear_boulders() {
-  for (const auto& b : boulders.snapshot()) globals::p().destroy(b->bouldsound);
-  boulders.clear();
+  for (const auto& b : boulders.clear()) globals::p().destroy(b->bouldsound);
 }
 
 }  // namespace core::boulder

@@ -28,10 +28,9 @@ void doorloop() {
 }
 
 void clear_doors() {
-  for (const auto& d : doors.snapshot()) {
+  for (const auto& d : doors.clear()) {
     if (d->is_locked) globals::p().destroy(d->snd);
   }
-  doors.clear();
 }
 
 }  // namespace core::door

@@ -13,6 +13,7 @@
 // can reach the player's death, a removal or a reset.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -42,28 +43,28 @@ class object_list {
   }
 
   // Every object for which pred holds leaves the list; the others keep their
-  // order. Returns how many left.
+  // order. Returns the objects that left.
   template <class Pred>
-  std::size_t remove_if(Pred pred) {
-    std::size_t removed = 0;
+  std::vector<pointer> remove_if(Pred pred) {
+    std::vector<pointer> gone;
     std::erase_if(items_, [&](const pointer& object) {
       if (!pred(static_cast<const T&>(*object))) return false;
       object->listed = false;
-      ++removed;
+      gone.push_back(object);
       return true;
     });
-    return removed;
+    return gone;
   }
   // That very object leaves the list; false when it was not listed.
   bool remove(const T& object) {
-    return remove_if([&](const T& other) { return &other == &object; }) != 0;
+    return !remove_if([&](const T& other) { return &other == &object; }).empty();
   }
-  void clear() {
-    // The vector is emptied first: an object's destructor that reads the
-    // list sees it empty.
+  // Every object leaves the list; returns them.
+  std::vector<pointer> clear() {
     std::vector<pointer> gone;
     gone.swap(items_);
     for (auto& object : gone) object->listed = false;
+    return gone;
   }
 
   // Runs f(object) for every object still listed when its turn comes, in

@@ -4,32 +4,33 @@
 
 namespace core::player {
 
-location loc{1, 0, 0};
-int facing = globals::Right;
+// Every value is given by load(); until then the variables are zero.
+location loc;
+int facing = 0;
 std::int64_t points = 0;
 std::int64_t currentlevelpoints = 0;
-std::int64_t levelpoints = 75;
-std::int64_t level = 1;
+std::int64_t levelpoints = 0;
+std::int64_t level = 0;
 std::int64_t lives = 0;
-std::int64_t health = 100;
+std::int64_t health = 0;
 std::string lasthit;
-std::int64_t walktime = 400;
-std::int64_t oldwalktime = 400;
-std::int64_t speeduptime = 5000;
-std::int64_t airtime = 150;
+std::int64_t walktime = 0;
+std::int64_t oldwalktime = 0;
+std::int64_t speeduptime = 0;
+std::int64_t airtime = 0;
 bool jumping = false;
 bool rising = false;
 bool lowering = false;
 bool falling = false;
 std::int64_t jumpcounter = 0;
 std::int64_t fallcounter = 0;
-std::int64_t jumptime = 110;
-std::int64_t falltime = 110;
-std::int64_t jumphight = 5;
+std::int64_t jumptime = 0;
+std::int64_t falltime = 0;
+std::int64_t jumphight = 0;
 bool ducking = false;
 bool mousetrapped = false;
 bool neutralizer = false;
-// Timers are made in load(): a static initialiser must not read the clock.
+// Constant-initialised: a static initialiser must not read the clock.
 Timer gametimer{Timer::unstarted};
 Timer walktimer{Timer::unstarted};
 Timer speeduptimer{Timer::unstarted};

@@ -33,15 +33,11 @@ void silence(const weapon& w) {
 }  // namespace
 
 void remove_weapon_by(std::int64_t id) {
-  for (const auto& w : weapons.snapshot()) {
-    if (w->id == id) silence(*w);
-  }
-  weapons.remove_if([id](const weapon& w) { return w.id == id; });
+  for (const auto& w : weapons.remove_if([id](const weapon& w) { return w.id == id; })) silence(*w);
 }
 
 void clear_weapons() {
-  for (const auto& w : weapons.snapshot()) silence(*w);
-  weapons.clear();
+  for (const auto& w : weapons.clear()) silence(*w);
 }
 
 }  // namespace core::weapon

@@ -1,43 +1,30 @@
 #!/usr/bin/env bash
 # The real toolkit boxes under Xvfb: typed text and Enter come back from the
 # input box, Escape gives no text, Enter closes the message box.
-set -euo pipefail
+. "$(dirname "$0")/helpers/lib.sh" "$@"
 
-if [ "${1:-}" != inner ]; then
-  exec xvfb-run -a bash "$0" inner
-fi
+"$bin/e2e_tools_boxes_app" >"$log" 2>"$work/app.err" &
+app_pid=$!
 
-app="$BD_E2E_BIN/e2e_tools_boxes_app"
-out="$(mktemp)"
-trap 'rm -f "$out"' EXIT
-
-"$app" >"$out" 2>/dev/null &
-pid=$!
-
-# Waits for a window of that title and gives it the keyboard.
-window() {
-  local id
-  id="$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)"
-  xdotool windowfocus --sync "$id"
+# Waits for a box of that title, gives it the keyboard, and lets the toolkit
+# hand the keyboard on to the box's own field.
+box() {
+  focus_window "$1"
   sleep 0.3
 }
 
-window "Name please"
+box "Name please"
 xdotool type --delay 20 "Ada Lovelace"
 xdotool key Return
-window "Second box"
+wait_for 'typed:[Ada Lovelace]'
+box "Second box"
 xdotool type --delay 20 "ignored"
 xdotool key Escape
-window "error"
+wait_for 'escaped:none'
+box "error"
 xdotool key Return
+wait_for 'message closed'
 
-status=0
-timeout 30 tail --pid="$pid" -f /dev/null || true
-wait "$pid" || status=$?
-cat "$out"
-[ "$status" -eq 0 ] || { echo "the app ended with status $status"; exit 1; }
-grep -qx 'typed:\[Ada Lovelace\]' "$out"
-grep -qx 'escaped:none' "$out"
-grep -qx 'message closed' "$out"
-grep -qx 'clipboard:\[clip ë\]' "$out"
-echo "boxes: ok"
+expect_clean_exit
+grep -qx 'clipboard:\[clip ë\]' "$log" || fail "the clipboard did not give the text back"
+echo "PASS"

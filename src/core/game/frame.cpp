@@ -28,9 +28,10 @@ namespace {
 // The object loops in their fixed order.
 using object_loop = void (*)();
 constexpr object_loop object_loops[] = {
-    item::itemloop,      storm::stormloop,      animal::animalloop,        bomb::bombloop,
-    door::doorloop,      boulder::boulderloop,  wall_border::wallloop,     weapon::weaponloop,
-    blade::bladeloop,    hazard_object::hazardcheckloop, passpoint::passpointloop,
+    item::itemloop,        storm::stormloop,    animal::animalloop,    bomb::bombloop,
+    door::doorloop,        boulder::boulderloop, wall_border::wallloop, weapon::weaponloop,
+    blade::bladeloop,      hazard_object::hazardcheckloop,
+    passpoint::passpointloop,
 };
 
 // One second after its use the neutralizer clears every boulder, bomb, horse

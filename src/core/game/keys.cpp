@@ -1,4 +1,7 @@
 // The keys of a run, and the pause.
+#include <string>
+#include <vector>
+
 #include "core/bomb.h"
 #include "core/functions.h"
 #include "core/game.h"
@@ -90,15 +93,18 @@ void change_rate(long long by) {
   functions::speak("Speech rate set to " + std::to_string(prefs::mcrate) + " percent");
 }
 
+// Two texts, and a third with the extra lives, joined by single blanks.
 void status() {
   using player::level;
-  std::string text = "Current score: " + std::to_string(player::points) + " points and are level " +
-                     std::to_string(level) + ". You need " +
-                     std::to_string(player::levelpoints - player::currentlevelpoints) +
-                     " more points to reach level " + std::to_string(level + 1) + ".";
+  std::vector<std::string> texts = {
+      "Current score: " + std::to_string(player::points) + " points and are level " + std::to_string(level) + ".",
+      "You need " + std::to_string(player::levelpoints - player::currentlevelpoints) +
+          " more points to reach level " + std::to_string(level + 1) + "."};
   if (player::lives >= 1) {
-    text += " " + std::to_string(player::lives) + " " + functions::plural(player::lives, "life", "lives");
+    texts.push_back(std::to_string(player::lives) + " " + functions::plural(player::lives, "life", "lives"));
   }
+  std::string text;
+  for (const auto& t : texts) text += (text.empty() ? "" : " ") + t;
   functions::speak(text);
 }
 

@@ -29,23 +29,24 @@
 
 namespace core::game {
 
+// Every value is given by load(); until then the variables are zero.
 bool died = false;
-std::int64_t footsteps = 1;
-std::int64_t sonarhazards = 1;
-std::int64_t doortime = 30000;
+std::int64_t footsteps = 0;
+std::int64_t sonarhazards = 0;
+std::int64_t doortime = 0;
 Timer doortimer{Timer::unstarted};
 Timer lasertimer{Timer::unstarted};
 Timer hspawntimer{Timer::unstarted};
 Timer ispawntimer{Timer::unstarted};
 Timer bladespawntimer{Timer::unstarted};
 Timer bombspawntimer{Timer::unstarted};
-std::int64_t bombspawntime = 5000;
+std::int64_t bombspawntime = 0;
 Timer boulderspawntimer{Timer::unstarted};
-std::int64_t boulderspawntime = 4000;
+std::int64_t boulderspawntime = 0;
 Timer animalspawntimer{Timer::unstarted};
-std::int64_t animalspawntime = 10000;
+std::int64_t animalspawntime = 0;
 Timer wallspawntimer{Timer::unstarted};
-std::int64_t wallspawntime = 5000;
+std::int64_t wallspawntime = 0;
 
 void load() {
   died = false;

@@ -33,7 +33,7 @@ fail() {
 wait_for_in() {
   local file=$1 text=$2 n=${3:-1}
   for _ in $(seq 400); do
-    [ "$(grep -cx -- "$text" "$file" 2>/dev/null || true)" -ge "$n" ] && return 0
+    [ "$(grep -cxF -- "$text" "$file" 2>/dev/null || true)" -ge "$n" ] && return 0
     sleep 0.05
   done
   fail "no line '$text' (x$n) in $(basename "$file")"
@@ -42,7 +42,7 @@ wait_for_in() {
 # Waits until the app's output has a line that is exactly the text.
 wait_for() { wait_for_in "$log" "$1"; }
 
-count() { grep -cx -- "$1" "$log" || true; }
+count() { grep -cxF -- "$1" "$log" || true; }
 
 # One press of a key, then waits for the line the press must bring to the file
 # (usually the speech log): down, about 150 ms, up. Loops that read the held
@@ -65,13 +65,14 @@ hold_until() {
 
 # Waits for the window with exactly that title and gives it the keyboard; sets wid.
 focus_window() {
-  wid="$(timeout 20 xdotool search --sync --name "^$1\$" | head -n1)" || fail "no window '$1'"
-  xdotool windowfocus --sync "$wid"
+  wid="$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)" || fail "no window '$1'"
+  [ -n "$wid" ] || fail "no window '$1'"
+  timeout 20 xdotool windowfocus --sync "$wid" || fail "could not give '$1' the keyboard"
 }
 
 # Waits for the app to end and checks it ended with status 0.
 expect_clean_exit() {
-  timeout 20 tail --pid="$app_pid" -f /dev/null || fail "the app did not end"
+  timeout 60 tail --pid="$app_pid" -f /dev/null || fail "the app did not end"
   local status=0
   wait "$app_pid" || status=$?
   app_pid=""
