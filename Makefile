@@ -42,12 +42,9 @@ build-run: deps
 sounds: build-run
 	@bash assets/build-sounds $(RUN_DIR)
 
+# The game opens sounds.dat from the folder it starts in.
 run: sounds
-	@if [ -x $(RUN_DIR)/src/brisvane-dorrelay ]; then \
-	  cd $(RUN_DIR) && exec ./src/brisvane-dorrelay; \
-	else \
-	  echo "The game itself is not built yet: the engine and tools libraries are."; \
-	fi
+	cd $(RUN_DIR) && exec ./src/brisvane-dorrelay
 
 bench: deps
 	$(call CONFIGURE,$(BENCH_DIR)) -DCMAKE_BUILD_TYPE=Release -DBD_BUILD_TESTS=OFF -DBD_BUILD_BENCH=ON
