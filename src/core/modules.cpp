@@ -4,6 +4,7 @@
 #include "core/blade.h"
 #include "core/bomb.h"
 #include "core/boulder.h"
+#include "core/dl_file.h"
 #include "core/door.h"
 #include "core/game.h"
 #include "core/gate.h"
@@ -19,6 +20,7 @@
 #include "core/sound_source.h"
 #include "core/storm.h"
 #include "core/tutorial.h"
+#include "core/update_checker.h"
 #include "core/wall_border.h"
 #include "core/weapon.h"
 
@@ -59,6 +61,8 @@ void load_modules() {
 void unload_modules() {
   clear_objects();
   sound_source::unload();
+  update_checker::reset();
+  dl_file::reset();
   globals::reset();
   prefs::reset();
 }

@@ -1,6 +1,7 @@
 #include "core/update_checker.h"
 
 #include "core/dl_file.h"
+#include "core/globals.h"
 #include "core/menustuff.h"
 #include "dazuz/utils/number_to_words.h"
 #include "platform/settings.h"
@@ -22,8 +23,6 @@ void reset() {
 }
 
 namespace {
-
-const std::string running_version = "1.63";
 
 void offer_the_update() {
   using tools::dlgs::dlg;
@@ -70,7 +69,7 @@ void CheckForUpdates(bool clear_motd) {
   tools::motd::webmotd = fields[2];
   if (clear_motd) tools::motd::copmotd();
   // Plain text order, character by character ("1.100" is older than "1.63").
-  if (newver > running_version) offer_the_update();
+  if (newver > core::globals::version) offer_the_update();
 }
 
 }  // namespace core::update_checker

@@ -14,6 +14,7 @@
 #include "core/blade.h"
 #include "core/bomb.h"
 #include "core/boulder.h"
+#include "core/dl_file.h"
 #include "core/door.h"
 #include "core/game.h"
 #include "core/gate.h"
@@ -29,6 +30,7 @@
 #include "core/sound_source.h"
 #include "core/storm.h"
 #include "core/tutorial.h"
+#include "core/update_checker.h"
 #include "core/wall_border.h"
 #include "core/weapon.h"
 #include "support/run_harness.h"
@@ -229,6 +231,22 @@ std::vector<ModuleRow> rows() {
          EXPECT_TRUE(hazard_object::hazards.empty());
          EXPECT_TRUE(passpoint::passpoints.empty());
        }},
+      {"update_checker",
+       [] {
+         update_checker::runs = 12;
+         update_checker::newver = "9.9";
+         update_checker::check_timeouts = {0.1, 0.1, 0.1};
+       },
+       [] {
+         EXPECT_EQ(update_checker::runs, 0);
+         EXPECT_EQ(update_checker::newver, "");
+         EXPECT_EQ(update_checker::check_timeouts.connect, 5);
+         EXPECT_EQ(update_checker::check_timeouts.read, 5);
+         EXPECT_EQ(update_checker::check_timeouts.total, 0);
+       }},
+      {"dl_file",
+       [] { ASSERT_TRUE(dl_file::percent_sound().load("count.ogg")); },
+       [] { EXPECT_EQ(dl_file::percent_sound().get_source_object(), nullptr); }},
   };
 }
 

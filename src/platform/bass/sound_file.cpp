@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -75,8 +76,16 @@ std::string encode(const std::vector<T>& samples, int channels, int rate, SoundF
   info.format = sf_format(format);
   SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
   if (!file) return {};
-  sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
-  bool ok = frames == 0 || write(file, samples.data(), frames) == frames;
+  // Handed over in blocks: the Vorbis encoder takes a whole call's frames at
+  // once and does not survive a minute of sound in one piece.
+  constexpr sf_count_t block = 8192;
+  const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
+  bool ok = true;
+  for (sf_count_t done = 0; ok && done < frames;) {
+    const sf_count_t n = std::min(block, frames - done);
+    ok = write(file, samples.data() + done * channels, n) == n;
+    done += n;
+  }
   ok = sf_close(file) == 0 && ok;
   return ok ? std::move(sink.bytes) : std::string{};
 }

@@ -32,9 +32,9 @@ fail() {
 # Waits until the file has at least N lines (default 1) that are exactly the text.
 wait_for_in() {
   local file=$1 text=$2 n=${3:-1}
-  for _ in $(seq 400); do
+  for _ in $(seq 1000); do
     [ "$(grep -cxF -- "$text" "$file" 2>/dev/null || true)" -ge "$n" ] && return 0
-    sleep 0.05
+    sleep 0.02
   done
   fail "no line '$text' (x$n) in $(basename "$file")"
 }
@@ -44,24 +44,16 @@ wait_for() { wait_for_in "$log" "$1"; }
 
 count() { grep -cxF -- "$1" "$log" || true; }
 
-# One press of a key, then waits for the line the press must bring to the file
-# (usually the speech log): down, about 150 ms, up. Loops that read the held
-# state every few milliseconds see it held, and it is released far below the
-# 500 ms after which a held key repeats. The Nth such line when N is given.
+# One press of a key that lasts until the file (usually the speech log) has
+# the line the press must bring, the Nth such line when N is given; the key
+# comes up at once then, long before a held key would repeat.
 press() {
-  local key=$1 file=$2 text=$3 n=${4:-1}
-  xdotool key --delay 300 "$key"
-  wait_for_in "$file" "$text" "$n"
+  "$bin/e2e_press" "$1" "$2" "$3" "${4:-1}" || fail "no line '$3' (x${4:-1}) in $(basename "$2") after $1"
 }
 
-# Holds a key down until the file has N lines that are exactly the text, then
-# lets it go: the hold lasts as long as the program needs, not a set time.
-hold_until() {
-  local key=$1 file=$2 text=$3 n=${4:-1}
-  xdotool keydown "$key"
-  wait_for_in "$file" "$text" "$n"
-  xdotool keyup "$key"
-}
+# Holds a key down, letting it repeat, until the file has N lines that are
+# exactly the text: the hold lasts as long as the program needs, not a set time.
+hold_until() { press "$@"; }
 
 # Waits for the window with exactly that title and gives it the keyboard; sets wid.
 focus_window() {
