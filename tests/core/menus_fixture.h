@@ -24,6 +24,13 @@ namespace menutest {
 
 using Texts = std::vector<std::string>;
 
+// Key lists: `times` presses of one key; two lists one after the other.
+inline std::vector<int> repeat(int key, int times) { return std::vector<int>(static_cast<std::size_t>(times), key); }
+inline std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 inline const std::string main_intro =
     "Welcome! Arrows move in this menu. Page up or page down raise or lower the music, return activates the "
     "selected option";

@@ -18,17 +18,13 @@
 
 using namespace dazuz;  // key codes
 using menutest::main_intro;
+using menutest::repeat;
+using menutest::operator+;
 using menutest::Texts;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 namespace {
-
-std::vector<int> repeat(int key, int times) { return std::vector<int>(static_cast<std::size_t>(times), key); }
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class MainMenu : public menutest::MenuTest {};
 

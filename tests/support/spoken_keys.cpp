@@ -5,7 +5,7 @@
 namespace testsupport {
 
 SpokenKeys::SpokenKeys(RunHarness& run, int grace_pumps) :
-    run_(run), previous_(run.engine.window().on_pump), grace_(grace_pumps) {
+    run_(run), previous_(run.engine.window().on_pump), seen_(run.speech->spoken.size()), grace_(grace_pumps) {
   run_.engine.window().on_pump = [this] { on_pump(); };
 }
 

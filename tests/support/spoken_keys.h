@@ -1,7 +1,8 @@
 // Keys that answer what the game says, as a player does: each step waits for
 // a spoken line containing its text, then presses its keys one after the
 // other (each down in one pump, up in the next). A step looks only at lines
-// said after the previous step's keys were all handed out.
+// said after the previous step's keys were all handed out (the first step:
+// after the SpokenKeys was made).
 //
 // After a grace of pumps with no step taken (all taken, or one whose line
 // never comes) the pump throws LeftRunning, so a menu chain that goes on ends
