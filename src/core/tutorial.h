@@ -1,10 +1,12 @@
 // The tutorial's state: whether a tutorial run has begun its lessons, which
 // lessons have run, the exercise counts, and what a hit during the tutorial
-// says and where it puts the player back.
+// says and where it puts the player back; and the two cues that open and
+// close every lesson.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ extern bool active;
 // Lessons that have run in this run and must not run again.
 extern std::map<std::string, int> lessons;
 // Exercise counts; "walls": the walls to smash before the closing lesson
-// (300, the idle value, until the walls lesson sets it).
+// (idle_walls, far more than a run meets, until the walls lesson sets it).
+inline constexpr std::int64_t idle_walls = 300;
 extern std::map<std::string, std::int64_t> ex;
 // The dialog lines shown when the player is hit during the tutorial.
 extern std::vector<std::string> diestrings;
@@ -25,8 +28,21 @@ extern std::vector<std::string> diestrings;
 // the hazard lesson's square, before its hole, on the ground.
 extern std::int64_t return_x;
 extern std::int64_t return_y;
+// The square of the last lesson given by position, until the player has
+// left it: a player held there (paused, ducking) is not taught it twice.
+extern std::optional<std::int64_t> lesson_square;
 
 // Every variable to its load value.
 void load();
+
+// A tutorial run begins: fresh statistics and exercise counts, so that no
+// lesson fires from the counts of an earlier run.
+void begin_run();
+
+// Opens a lesson: the tutorial is active from here; the ambience is lowered
+// and "tutorial_start.ogg" plays.
+void start();
+// Closes a lesson: "tutorial_end.ogg" plays and the ambience comes back.
+void end();
 
 }  // namespace core::tutorial

@@ -30,4 +30,9 @@ const std::string& test_build_number() {
   return number;
 }
 
+const std::string& contact_address() {
+  static const std::string address = BD_SETTING_CONTACT_ADDRESS;
+  return address;
+}
+
 }  // namespace platform::settings

@@ -15,5 +15,7 @@ const std::string& save_key();
 // Whether this is a test build, and its number.
 bool test_build();
 const std::string& test_build_number();
+// The maker's contact address, for players to write to.
+const std::string& contact_address();
 
 }  // namespace platform::settings

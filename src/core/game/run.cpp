@@ -91,6 +91,7 @@ void start(bool t) {
   if (!t) countdown();
   player::gametimer.restart();
   tutorial::lessons.clear();
+  if (t) tutorial::begin_run();
   functions::debug("Game started");
   while (true) {
     platform::sleep_ms(5);

@@ -1,0 +1,60 @@
+// The program brisvane-dorrelay: the shared state with the engine, the
+// dialogs with the speech output and the boxes first; then, inside the
+// catch-all, every game module and the start-up sequence, from which the
+// whole game runs until the program is asked to end.
+#include <exception>
+#include <iostream>
+
+#include "core/globals.h"
+#include "core/main.h"
+#include "core/modules.h"
+#include "dazuz/dazuz.h"
+#include "platform/system.h"
+#include "speech/auto_.h"
+#include "tools/boxes.h"
+#include "tools/dlgs.h"
+#include "tools/key_hold.h"
+#include "tools/menu.h"
+
+namespace {
+
+// Sounds and voices go before the engine that plays them.
+void shut_down() {
+  core::unload_modules();
+  tools::dlgs::reset();
+  tools::menu::reset_menu_pool();
+  tools::key_hold::reset_key_holds();
+  speech::auto_::reset_voice();
+  dazuz::reset_global_resource_file();
+  tools::toolkit_shutdown();
+  // A window close has already stopped the engine.
+  if (dazuz::running) dazuz::quit();
+}
+
+}  // namespace
+
+int main() {
+  // Every requested end unwinds to the catch-all, which lets it through.
+  platform::set_exit_hook([](int status) { throw platform::ProcessEnded{status}; });
+  try {
+    core::globals::load();
+    tools::dlgs::dlgaudio();
+    speech::auto_::v();
+    tools::toolkit_available();
+    core::globals::compiled = false;
+  } catch (...) {
+    std::cerr << core::main::failure_report() << std::flush;
+    return 1;
+  }
+  const int status = core::main::guarded([] {
+    core::load_modules();
+    core::main::run();
+  });
+  try {
+    shut_down();
+  } catch (...) {
+    std::cerr << core::main::failure_report() << std::flush;
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}

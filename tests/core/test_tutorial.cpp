@@ -1,0 +1,257 @@
+// The tutorial's lessons on the headless harness: A is held, so every spoken
+// dialog closes at once, and the example sounds are short clips that play to
+// their end. The player is moved between the lesson squares directly, so the
+// course does not depend on how the obstacles behave.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/boulder.h"
+#include "core/game.h"
+#include "core/globals.h"
+#include "core/hazard_object.h"
+#include "core/item.h"
+#include "core/player.h"
+#include "core/playerstats.h"
+#include "core/tutorial.h"
+#include "core/wall_border.h"
+#include "dazuz/dazuz.h"
+#include "platform/settings.h"
+#include "support/run_harness.h"
+
+using namespace dazuz;  // key codes
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+namespace tut = core::tutorial;
+using core::player::loc;
+
+const std::vector<std::pair<std::string, double>> lesson_sounds = {
+    {"tutorial_start.ogg", 0.02}, {"tutorial_end.ogg", 0.02}, {"itemswitch.ogg", 0.02}, {"warning.ogg", 0.02},
+    {"point.ogg", 0.02},          {"boulder_loop.ogg", 0.02}};
+
+// The first line of every list, in the order the lessons give them.
+const std::vector<std::string> first_lines = {
+    "hello!",
+    "You are currently in the tutorial",
+    "Well, now that I told you that, let me tell you something else, and then we can talk about how the game really "
+    "works",
+    "this would be a good time to tell you about the first thing on our list, items",
+    "Items can be good news or bad news",
+    "ok, now I'm going to let you move a little, and I'll spawn an item that has some points for you",
+    "oh crap I almost forgot to tell you",
+    "ok, well now it's time to really get down to business with our first obstacle, the hazard",
+    "ok, so back to the hazards",
+    "You did it!",
+    "Our next thing to talk about is giant boulders",
+    "congratulations! You smashed that boulder to pieces",
+    "alright, next up, the great wall!",
+    "Nice job on getting all those walls!",
+    "this concludes the Brisvane Dorrelay tutorial"};
+
+class TutorialCourse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.begin_run();
+    tut::begin_run();
+    run.down(0, K_a);
+  }
+
+  // One frame of a tutorial run.
+  void frame() { run.frame(true); }
+  // Frames until the player stands on that square (walking).
+  void walk_to(std::int64_t x) {
+    for (int n = 0; n < 100000 && loc.x < x; ++n) frame();
+    ASSERT_EQ(loc.x, x);
+  }
+  // How many times the text was said.
+  long said(const std::string& text) {
+    const auto texts = run.texts();
+    return std::count(texts.begin(), texts.end(), text);
+  }
+  std::vector<std::string> lesson_cues() {
+    static const std::set<std::string> cues = {"tutorial_start.ogg", "tutorial_end.ogg", "itemswitch.ogg",
+                                               "warning.ogg",        "point.ogg",        "sonarhazard.ogg",
+                                               "boulder_loop.ogg",   "sonar.ogg"};
+    std::vector<std::string> out;
+    for (const auto& h : run.heard()) {
+      if (!h.sound.looped && cues.contains(h.sound.name)) out.push_back(h.sound.name);
+    }
+    return out;
+  }
+
+  testsupport::RunHarness run{{.sounds = lesson_sounds}};
+};
+
+TEST_F(TutorialCourse, FiveLessonsInOrderEachPlacingWhatIsPractised) {
+  run.random.script(10, 20, {12});
+  run.random.script(3, 5, {4});
+
+  walk_to(5);
+  EXPECT_FALSE(tut::active);
+  frame();
+  EXPECT_TRUE(tut::active);
+  ASSERT_EQ(core::item::items.size(), 1u);
+  core::item::items.pass([](const core::item::item& i) {
+    EXPECT_EQ(i.name, "extra_points");
+    EXPECT_EQ(i.x, 15);
+    EXPECT_EQ(i.y, 0);
+  });
+  const auto lesson1_cues = lesson_cues();
+  EXPECT_THAT(lesson1_cues, ElementsAre("tutorial_start.ogg", "tutorial_start.ogg", "tutorial_end.ogg",
+                                        "itemswitch.ogg", "warning.ogg", "point.ogg", "point.ogg", "tutorial_end.ogg"));
+
+  core::item::clear_items();
+  walk_to(15);
+  frame();
+  ASSERT_EQ(core::hazard_object::hazards.size(), 1u);
+  core::hazard_object::hazards.pass([](const core::hazard_object::hazard& h) {
+    EXPECT_EQ(h.minx, 30);
+    EXPECT_EQ(h.maxx, 33);
+    EXPECT_EQ(h.type, "electric");
+    EXPECT_TRUE(h.ledge);
+  });
+
+  // Past the hole, onto the boulder lesson's square.
+  core::hazard_object::clear_hazards();
+  loc.x = 35;
+  frame();
+  ASSERT_EQ(core::boulder::boulders.size(), 1u);
+  core::boulder::boulders.pass([](const core::boulder::boulder& b) {
+    EXPECT_EQ(b.x, 20);
+    EXPECT_EQ(b.y, 0);
+    EXPECT_EQ(b.dir, core::globals::Right);
+  });
+
+  core::boulder::clear_boulders();
+  core::playerstats::gs.boulders_smashed = 1;
+  const std::int64_t x = loc.x;
+  frame();
+  std::vector<std::int64_t> walls;
+  core::wall_border::walls.pass([&](const core::wall_border::wall_border& w) {
+    EXPECT_EQ(w.y, 0);
+    EXPECT_EQ(w.type, "glass");
+    walls.push_back(w.x);
+  });
+  EXPECT_THAT(walls, ElementsAre(x + 12, x + 27, x + 42, x + 57));
+  EXPECT_EQ(tut::ex["walls"], 4);
+
+  core::wall_border::clear_walls();
+  core::playerstats::gs.walls_smashed = 3;
+  frame();
+  EXPECT_EQ(said("Nice job on getting all those walls!"), 0) << "one wall still stands";
+  core::playerstats::gs.walls_smashed = 4;
+  frame();
+  EXPECT_EQ(tut::ex["walls"], tut::idle_walls);
+
+  // Nothing more: a second boulder, more walls.
+  core::playerstats::gs.boulders_smashed = 2;
+  core::playerstats::gs.walls_smashed = 9;
+  const auto spoken = run.texts().size();
+  run.frames_for(2000, true);
+  EXPECT_EQ(run.texts().size(), spoken);
+  EXPECT_TRUE(tut::active);
+  EXPECT_TRUE(core::wall_border::walls.empty());
+
+  const auto texts = run.texts();
+  EXPECT_EQ(texts.size(), 61u) << "every dialog line once";
+  std::vector<std::string> firsts;
+  for (const auto& t : texts) {
+    if (std::find(first_lines.begin(), first_lines.end(), t) != first_lines.end()) firsts.push_back(t);
+  }
+  EXPECT_EQ(firsts, first_lines);
+  for (const char* once : {"congratulations! You smashed that boulder to pieces", ", ",
+                           "remember, left and right arrows turn you in the right direction. "}) {
+    EXPECT_EQ(said(once), 1) << once;
+  }
+  EXPECT_EQ(said("If you think you hear the boulder coming, you need to turn using the left and right arrows, and "
+                 "press the letter f to fire the rock at the boulder"),
+            1);
+  EXPECT_EQ(said("We'll start off by spawning a few walls to show you how this works. As soon as you hear the sonar "
+                 "indicating there is a wall, turn in the direction you hear it coming from, and press f again to "
+                 "smash that wall to bits"),
+            1);
+  EXPECT_EQ(texts.back(), "if you have any questions, read the manual, ask other players, or write to me at " +
+                              platform::settings::contact_address());
+  auto cues = lesson_cues();
+  cues.erase(cues.begin(), cues.begin() + static_cast<long>(lesson1_cues.size()));
+  EXPECT_THAT(cues, ElementsAre("tutorial_start.ogg", "sonarhazard.ogg", "sonarhazard.ogg", "sonarhazard.ogg",
+                                "tutorial_end.ogg",                                        // hazards
+                                "tutorial_start.ogg", "boulder_loop.ogg", "tutorial_end.ogg",  // boulders
+                                "tutorial_start.ogg", "sonar.ogg", "sonar.ogg", "sonar.ogg",
+                                "tutorial_end.ogg",                       // walls
+                                "tutorial_start.ogg", "tutorial_end.ogg"  // closing
+                                ));
+}
+
+// Where the player stands, and what the position lessons make of it.
+TEST_F(TutorialCourse, PositionLessonsKeyOnTheSquare) {
+  struct Step {
+    std::int64_t x, y;
+    const char* first_line;  // said in this frame, or nullptr: nothing said
+  };
+  const char* items = "hello!";
+  const char* hazards = "ok, well now it's time to really get down to business with our first obstacle, the hazard";
+  const char* boulders = "You did it!";
+  const std::vector<Step> steps = {
+      {5, 3, nullptr},     // in the air over square 5: not yet
+      {5, 0, items},       // landed on it
+      {5, 0, nullptr},     // still there (paused, ducking): not twice
+      {15, 4, hazards},    // mid-jump is enough
+      {15, 0, nullptr},
+      {16, 0, nullptr},
+      {15, 0, hazards},    // back over it (a warp box): again
+      {35, 2, boulders},
+      {35, 0, nullptr},
+  };
+  core::globals::paused = true;  // the player stays where put
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << "x " << s.x << " y " << s.y);
+    run.forget();
+    loc.x = s.x;
+    loc.y = s.y;
+    frame();
+    const auto texts = run.texts();
+    if (s.first_line) {
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts.front(), s.first_line);
+    } else {
+      EXPECT_THAT(texts, IsEmpty());
+    }
+  }
+  EXPECT_EQ(core::hazard_object::hazards.size(), 2u) << "one hole for each hazard lesson";
+  EXPECT_EQ(core::item::items.size(), 1u);
+}
+
+// Counts left over from an ordinary run left with Escape, and from an
+// earlier tutorial, set off no lesson in a new tutorial run.
+TEST_F(TutorialCourse, ARunStartsFromFreshCounts) {
+  core::playerstats::gs.boulders_smashed = 2;
+  core::playerstats::gs.walls_smashed = 5;
+  tut::ex["walls"] = 3;
+  run.press(1000, K_ESCAPE);  // before square 5
+  run.play(true);
+  EXPECT_THAT(run.texts(), IsEmpty());
+  EXPECT_FALSE(tut::active);
+  EXPECT_TRUE(core::wall_border::walls.empty());
+  EXPECT_EQ(tut::ex["walls"], tut::idle_walls);
+}
+
+TEST(TutorialCues, StartActivatesAndEndKeepsItActive) {
+  testsupport::RunHarness run{{.sounds = lesson_sounds}};
+  for (int n = 0; n < 2; ++n) {
+    core::tutorial::start();
+    EXPECT_TRUE(core::tutorial::active);
+  }
+  core::tutorial::end();
+  EXPECT_TRUE(core::tutorial::active);
+  EXPECT_THAT(run.names(), ElementsAre("tutorial_start.ogg", "tutorial_start.ogg", "tutorial_end.ogg"));
+}
+
+}  // namespace
