@@ -65,8 +65,7 @@ std::vector<std::pair<std::string, double>> default_sounds() {
   for (const char* name :
        {"passpoint.ogg", "horsedeath.ogg", "hardland.ogg", "blade.ogg", "bombexplode.ogg", "boulder_die.ogg",
         "laserfire.ogg", "doorcheck.ogg", "success.ogg", "warning.ogg", "coinget.ogg", "pointget.ogg", "itemget.ogg",
-        "itemswitch.ogg", "respawn.ogg", "gameover.ogg", "getcoins.ogg", "scoreposted.ogg", "menu_question.ogg",
-        "menu_move.ogg", "menu_select.ogg", "menu_back.ogg"}) {
+        "itemswitch.ogg", "respawn.ogg", "gameover.ogg", "getcoins.ogg", "scoreposted.ogg"}) {
     sounds.emplace_back(name, 0.02);
   }
   // Loops, and the falling bomb's whistle, which lasts its whole 2 s fall.
@@ -199,6 +198,7 @@ void RunHarness::on_pump() {
     engine.window().at(clock.now(), {ScriptedWindow::key_down(key)});
     engine.window().at(clock.now(), {ScriptedWindow::key_up(key)});
   }
+  if (each_pump && !game_over) each_pump();
   collect();
 }
 

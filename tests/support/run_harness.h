@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -82,8 +83,14 @@ class RunHarness {
   // While a game over is under way (the run's game timer stands while the
   // run is not paused), the next of these keys is pressed every 50 ms of
   // manual time, going round: {Enter, Escape} closes every dialog and
-  // declines every question. An empty list stops the answering.
+  // declines every question. An empty list stops the answering. (A game
+  // over at a game timer reading of 0 leaves the timer running: let time
+  // pass in the run first.)
   void answer_game_overs(std::vector<int> keys);
+
+  // Called by every pump while no game over is under way (the frame's own
+  // pump comes first in a frame, outside every pass): a test's hand in a run.
+  std::function<void()> each_pump;
 
   // Every game module unloaded and loaded again: all back at its load values.
   void restore();
