@@ -3,6 +3,9 @@ JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RUN_DIR := build/release
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+# Seconds of fuzzing per target (`make fuzz`), each on JOBS processes.
+FUZZ_TIME ?= 60
 TSAN_DIR := build/tsan
 
 # Ninja (installed by deps); a build folder made by another generator is
@@ -10,7 +13,7 @@ TSAN_DIR := build/tsan
 CONFIGURE = @if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt; then rm -rf $(1); fi; \
   cmake -G Ninja -S . -B $(1)
 
-.PHONY: deps test run bench build-test build-tsan build-run sounds clean
+.PHONY: deps test run bench fuzz build-test build-tsan build-run sounds clean
 
 deps:
 	@bash scripts/install-deps
@@ -48,6 +51,15 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 	@bash bench/key-to-sound $(BENCH_DIR)
+
+# Every fuzz target under clang's libFuzzer (and the sanitizers) for FUZZ_TIME
+# seconds; findings go to build/fuzz/fuzz-work/findings/.
+fuzz:
+	@bash scripts/install-deps fuzz
+	$(call CONFIGURE,$(FUZZ_DIR)) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBD_FUZZ=ON \
+	  -DBD_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+	cmake --build $(FUZZ_DIR) --target fuzz_programs -j $(JOBS)
+	bash fuzz/run $(FUZZ_DIR) $(FUZZ_TIME) $(JOBS)
 
 clean:
 	rm -rf build

@@ -281,7 +281,8 @@ void list(const Args& a, const std::string& key) {
   const std::string& path = a.positional[0];
   ResourceFile pack = open_pack(path, key);
   for (const auto& [name, entry] : pack.index) {
-    const std::string content = reading(path, [&] { return *pack.get(name); });
+    // Named in an init-capture: clang 14 cannot capture a structured binding.
+    const std::string content = reading(path, [&pack, &name = name] { return *pack.get(name); });
     std::cout << name << '\t' << entry.content_state.first << '\t' << entry.content_state.second << '\t'
               << content.size() << '\n';
   }

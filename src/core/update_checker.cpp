@@ -14,12 +14,12 @@ namespace core::update_checker {
 
 std::int64_t runs = 0;
 std::string newver;
-platform::http::timeouts check_timeouts{5, 5, 0};
+platform::http::timeouts check_timeouts{5, 5, 15};
 
 void reset() {
   runs = 0;
   newver.clear();
-  check_timeouts = {5, 5, 0};
+  check_timeouts = {5, 5, 15};
 }
 
 namespace {
@@ -49,24 +49,31 @@ void offer_the_update() {
 
 }  // namespace
 
+std::optional<reply_fields> read_reply(const std::string& body) {
+  const auto fields = tools::string_split(body, "||");
+  long long count = 0;
+  // A first field that is not a whole number is as unusable as a short reply.
+  if (fields.size() < 3 || dazuz::utils::read_whole_number(fields[0], count) != dazuz::utils::whole_text::ok)
+    return std::nullopt;
+  return reply_fields{count, fields[1], fields[2]};
+}
+
 void CheckForUpdates(bool clear_motd) {
   const auto reply = platform::http::get(platform::settings::server_base_url() + "/games.php",
                                          {{"game", "Brisvane"}, {"platform", platform::platform_name()}},
                                          {.limits = check_timeouts, .fail_on_error_status = false});
   if (!reply.ok) return;
-  const auto fields = tools::string_split(reply.body, "||");
-  long long count = 0;
-  // A first field that is not a whole number is as unusable as a short reply.
-  if (fields.size() < 3 || dazuz::utils::read_whole_number(fields[0], count) != dazuz::utils::whole_text::ok) {
+  const auto fields = read_reply(reply.body);
+  if (!fields) {
     tools::dlgs::dlg(
         "Could not connect to Vantok Productions. This could be a network error or your computer is not "
         "connected to the internet. Network response: " +
-        reply.body);
+        platform::http::excerpt(reply.body));
     return;
   }
-  runs = count;
-  newver = fields[1];
-  tools::motd::webmotd = fields[2];
+  runs = fields->runs;
+  newver = fields->newver;
+  tools::motd::webmotd = fields->motd;
   if (clear_motd) tools::motd::copmotd();
   // Plain text order, character by character ("1.100" is older than "1.63").
   if (newver > core::globals::version) offer_the_update();

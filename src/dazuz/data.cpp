@@ -24,41 +24,64 @@ constexpr std::size_t kMaxStep = UINT_MAX;
 // Output that grows as a streaming codec asks for room. The working buffer is
 // left uninitialised and the result is copied out at its exact size, so a
 // generous first guess costs neither zero-filling nor memory kept afterwards.
+// With a limit, the buffer never grows past one byte more than the limit, and
+// the byte that would pass it is a CompressionError.
 class Sink {
  public:
-  explicit Sink(std::size_t expected)
-      : size_(std::max<std::size_t>(expected, 4096)), buf_(new char[size_]) {}
+  explicit Sink(std::size_t expected, std::size_t limit = SIZE_MAX)
+      : limit_(limit),
+        size_(std::min(std::max<std::size_t>(expected, 4096), cap())),
+        buf_(new char[size_]) {}
   // Free room after what is written so far (never none).
   char* room() {
     if (used_ == size_) {
-      std::unique_ptr<char[]> bigger(new char[size_ * 2]);
+      const std::size_t bigger_size = size_ > cap() / 2 ? cap() : size_ * 2;
+      std::unique_ptr<char[]> bigger(new char[bigger_size]);
       std::memcpy(bigger.get(), buf_.get(), used_);
       buf_ = std::move(bigger);
-      size_ *= 2;
+      size_ = bigger_size;
     }
     return buf_.get() + used_;
   }
   std::size_t room_size() const { return std::min(size_ - used_, kMaxStep); }
-  void wrote(std::size_t n) { used_ += n; }
+  void wrote(std::size_t n) {
+    used_ += n;
+    if (used_ > limit_)
+      throw CompressionError("the data decompresses to more than " + std::to_string(limit_) + " bytes");
+  }
   std::string take() const { return std::string(buf_.get(), used_); }
 
  private:
+  std::size_t cap() const { return limit_ == SIZE_MAX ? SIZE_MAX : limit_ + 1; }
+
+  std::size_t limit_;
   std::size_t size_;
   std::unique_ptr<char[]> buf_;
   std::size_t used_ = 0;
 };
 
+// A zlib, bzip2 or xz stream, ended however the function using it is left
+// (an uninitialised one too: each library ends an all-zero stream harmlessly).
+template <class S, auto End>
+class Stream {
+ public:
+  Stream() = default;
+  ~Stream() { End(&s); }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  S s{};
+};
+
 // ---- zlib ----
 
-[[noreturn]] void zlib_fail(z_stream& s, int rc, int (*end)(z_streamp)) {
-  std::string why = std::string("zlib: ") + (s.msg ? s.msg : zError(rc));
-  end(&s);
-  throw CompressionError(why);
+[[noreturn]] void zlib_fail(const z_stream& s, int rc) {
+  throw CompressionError(std::string("zlib: ") + (s.msg ? s.msg : zError(rc)));
 }
 
 std::string zlib_compress(std::string_view in, int level) {
   if (level < -1 || level > 9) throw InvalidArgument("Bad compression level");
-  z_stream s{};
+  Stream<z_stream, deflateEnd> stream;
+  z_stream& s = stream.s;
   int rc = deflateInit2(&s, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
   if (rc != Z_OK) throw CompressionError("zlib: cannot start the compressor");
   Sink out(deflateBound(&s, static_cast<uLong>(std::min(in.size(), kMaxStep))));
@@ -75,18 +98,18 @@ std::string zlib_compress(std::string_view in, int level) {
       uInt before = s.avail_out;
       rc = deflate(&s, flush);
       out.wrote(before - s.avail_out);
-      if (rc == Z_STREAM_ERROR) zlib_fail(s, rc, deflateEnd);
+      if (rc == Z_STREAM_ERROR) zlib_fail(s, rc);
     } while (flush == Z_FINISH ? rc != Z_STREAM_END : s.avail_in > 0);
   } while (pos < in.size());
-  deflateEnd(&s);
   return out.take();
 }
 
-std::string zlib_decompress(std::string_view in) {
-  z_stream s{};
+std::string zlib_decompress(std::string_view in, std::size_t limit) {
+  Stream<z_stream, inflateEnd> stream;
+  z_stream& s = stream.s;
   // Window up to 15 bits with the zlib header: raw DEFLATE and gzip are refused.
   if (inflateInit2(&s, 15) != Z_OK) throw CompressionError("zlib: cannot start the decompressor");
-  Sink out(in.size() * 3);
+  Sink out(in.size() * 3, limit);
   std::size_t pos = 0;
   for (;;) {
     if (s.avail_in == 0 && pos < in.size()) {
@@ -101,13 +124,10 @@ std::string zlib_decompress(std::string_view in) {
     int rc = inflate(&s, Z_NO_FLUSH);
     out.wrote(before - s.avail_out);
     if (rc == Z_STREAM_END) break;  // anything after the stream is not read
-    if (rc == Z_BUF_ERROR && s.avail_in == 0 && pos == in.size()) {
-      inflateEnd(&s);
+    if (rc == Z_BUF_ERROR && s.avail_in == 0 && pos == in.size())
       throw CompressionError("zlib: incomplete or truncated stream");
-    }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) zlib_fail(s, rc, inflateEnd);
+    if (rc != Z_OK && rc != Z_BUF_ERROR) zlib_fail(s, rc);
   }
-  inflateEnd(&s);
   return out.take();
 }
 
@@ -127,10 +147,6 @@ const char* lzma_message(lzma_ret rc) {
 
 class LzmaStream {
  public:
-  LzmaStream() = default;
-  ~LzmaStream() { lzma_end(&s_); }
-  LzmaStream(const LzmaStream&) = delete;
-  LzmaStream& operator=(const LzmaStream&) = delete;
   lzma_stream* get() { return &s_; }
 
   // Runs the coder over in[pos..] until its stream ends; returns the
@@ -151,7 +167,8 @@ class LzmaStream {
   }
 
  private:
-  lzma_stream s_ = LZMA_STREAM_INIT;
+  Stream<lzma_stream, lzma_end> stream_;  // all zero: LZMA_STREAM_INIT
+  lzma_stream& s_ = stream_.s;
 };
 
 std::string lzma_compress(std::string_view in, int preset) {
@@ -166,8 +183,8 @@ std::string lzma_compress(std::string_view in, int preset) {
 }
 
 // .xz or .lzma streams one after another, their output joined.
-std::string lzma_decompress(std::string_view in) {
-  Sink out(in.size() * 3);
+std::string lzma_decompress(std::string_view in, std::size_t limit) {
+  Sink out(in.size() * 3, limit);
   std::size_t pos = 0;
   do {
     LzmaStream s;
@@ -192,7 +209,8 @@ std::string bz2_message(int rc) {
 
 std::string bz2_compress(std::string_view in, int level) {
   if (level < 1 || level > 9) throw InvalidArgument("compresslevel must be between 1 and 9");
-  bz_stream s{};
+  Stream<bz_stream, BZ2_bzCompressEnd> stream;
+  bz_stream& s = stream.s;
   int rc = BZ2_bzCompressInit(&s, level, 0, 0);
   if (rc != BZ_OK) throw CompressionError(bz2_message(rc));
   Sink out(in.size() + in.size() / 100 + 600);
@@ -209,30 +227,25 @@ std::string bz2_compress(std::string_view in, int level) {
       unsigned before = s.avail_out;
       rc = BZ2_bzCompress(&s, action);
       out.wrote(before - s.avail_out);
-      if (rc < 0) {
-        BZ2_bzCompressEnd(&s);
-        throw CompressionError(bz2_message(rc));
-      }
+      if (rc < 0) throw CompressionError(bz2_message(rc));
     } while (action == BZ_FINISH ? rc != BZ_STREAM_END : s.avail_in > 0);
   } while (pos < in.size());
-  BZ2_bzCompressEnd(&s);
   return out.take();
 }
 
 // bzip2 streams one after another, their output joined.
-std::string bz2_decompress(std::string_view in) {
-  Sink out(in.size() * 3);
+std::string bz2_decompress(std::string_view in, std::size_t limit) {
+  Sink out(in.size() * 3, limit);
   std::size_t pos = 0;
   do {
-    bz_stream s{};
+    Stream<bz_stream, BZ2_bzDecompressEnd> stream;
+    bz_stream& s = stream.s;
     int rc = BZ2_bzDecompressInit(&s, 0, 0);
     if (rc != BZ_OK) throw CompressionError(bz2_message(rc));
     while (rc != BZ_STREAM_END) {
       if (s.avail_in == 0) {
-        if (pos == in.size()) {
-          BZ2_bzDecompressEnd(&s);
+        if (pos == in.size())
           throw CompressionError("bz2: compressed data ended before the end-of-stream marker");
-        }
         std::size_t step = std::min(in.size() - pos, kMaxStep);
         s.next_in = const_cast<char*>(in.data()) + pos;
         s.avail_in = static_cast<unsigned>(step);
@@ -243,13 +256,9 @@ std::string bz2_decompress(std::string_view in) {
       unsigned before = s.avail_out;
       rc = BZ2_bzDecompress(&s);
       out.wrote(before - s.avail_out);
-      if (rc != BZ_OK && rc != BZ_STREAM_END) {
-        BZ2_bzDecompressEnd(&s);
-        throw CompressionError(bz2_message(rc));
-      }
+      if (rc != BZ_OK && rc != BZ_STREAM_END) throw CompressionError(bz2_message(rc));
     }
     pos -= s.avail_in;
-    BZ2_bzDecompressEnd(&s);
   } while (pos < in.size());
   return out.take();
 }
@@ -281,11 +290,11 @@ std::string compress(std::string_view data, int algorithm, int compression_level
   }
 }
 
-std::string decompress(std::string_view data, int algorithm) {
+std::string decompress(std::string_view data, int algorithm, std::size_t max_size) {
   switch (algorithm) {
-    case ZLIB: return zlib_decompress(data);
-    case LZMA: return lzma_decompress(data);
-    case BZ2: return bz2_decompress(data);
+    case ZLIB: return zlib_decompress(data, max_size);
+    case LZMA: return lzma_decompress(data, max_size);
+    case BZ2: return bz2_decompress(data, max_size);
     default: throw unsupportedAlgorithm();
   }
 }

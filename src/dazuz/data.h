@@ -2,6 +2,7 @@
 // entries. Text and bytes are both std::string here: text is its UTF-8 bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,15 @@ std::string decrypt(std::string_view data, std::string_view key);
 // an InvalidArgument.
 std::string compress(std::string_view data, int algorithm = ZLIB, int compression_level = 6);
 
-// Damaged, truncated or foreign data is a CompressionError. LZMA takes .xz
-// and the older .lzma format; LZMA and BZ2 join concatenated streams.
-std::string decompress(std::string_view data, int algorithm = ZLIB);
+// No sound comes near this much decompressed data: beyond it an entry is
+// damaged (or made to exhaust memory), never real.
+inline constexpr std::size_t max_decompressed_size = std::size_t{256} << 20;
+
+// Damaged, truncated or foreign data is a CompressionError, and so is data
+// that decompresses to more than max_size bytes (found as the output passes
+// it: memory for max_size bytes is never taken up front). LZMA takes .xz and
+// the older .lzma format; LZMA and BZ2 join concatenated streams.
+std::string decompress(std::string_view data, int algorithm = ZLIB,
+                       std::size_t max_size = max_decompressed_size);
 
 }  // namespace dazuz::data

@@ -5,9 +5,12 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#include <cpuid.h>
+#ifndef __clang__
 // GCC 12's vector intrinsics trip these on their own "undefined" placeholders.
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 
 #include <algorithm>
@@ -232,10 +235,15 @@ BD_VAES void batch_vaes512(std::string_view key, const Cfb8Job& job) {
 }
 
 bool has_aesni() { return __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1"); }
+// VAES is CPUID leaf 7, ECX bit 9; read directly, as not every compiler's
+// __builtin_cpu_supports knows its name.
+bool has_vaes() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (c & (1u << 9)) != 0;
+}
 bool has_vaes512() {
   return has_aesni() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
-         __builtin_cpu_supports("vaes");
+         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") && has_vaes();
 }
 
 #else

@@ -42,18 +42,30 @@ size_t collect(char* data, size_t size, size_t n, void* user) {
 }
 
 // The read time-out: the longest silence while the request goes out and the
-// reply comes in. Like libcurl's own time-outs it runs on real time, not on
-// the game's clock hook.
+// reply comes in. It counts from the connection being up, so that a server
+// that never answers the connection request is the connect limit's alone.
+// Like libcurl's own time-outs it runs on real time, not on the game's clock
+// hook.
 struct Silence {
   double limit = 0;
+  bool connected = false;
   curl_off_t last_down = -1;
   curl_off_t last_up = -1;
-  std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_activity{};
   bool expired = false;
 };
 
+// Called by libcurl with each connection up, before the request goes out.
+int on_connected(void* user, char*, char*, int, int) {
+  auto* s = static_cast<Silence*>(user);
+  s->connected = true;
+  s->last_activity = std::chrono::steady_clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
 int watch_silence(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* s = static_cast<Silence*>(user);
+  if (!s->connected) return 0;
   const auto now = std::chrono::steady_clock::now();
   if (dlnow != s->last_down || ulnow != s->last_up) {
     s->last_down = dlnow;
@@ -81,6 +93,15 @@ failure kind_of(CURLcode code) {
 }
 
 long to_ms(double seconds) { return seconds > 0 ? static_cast<long>(std::ceil(seconds * 1000.0)) : 0; }
+
+std::string whole_seconds(double seconds) { return std::to_string(static_cast<long>(std::ceil(seconds))); }
+
+// The limit that ends a connection attempt: the connect limit, or the whole
+// request's when that is shorter.
+double connect_limit(const timeouts& t) {
+  if (t.connect > 0 && (t.total <= 0 || t.connect < t.total)) return t.connect;
+  return t.total;
+}
 
 response perform(const std::string& url, const std::string* post_body, const options& opt) {
   global_init();
@@ -110,6 +131,8 @@ response perform(const std::string& url, const std::string* post_body, const opt
   if (opt.limits.connect > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, to_ms(opt.limits.connect));
   if (opt.limits.total > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, to_ms(opt.limits.total));
   Silence silence{opt.limits.read};
+  curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, on_connected);
+  curl_easy_setopt(c, CURLOPT_PREREQDATA, &silence);
   if (opt.limits.read > 0) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watch_silence);
@@ -125,8 +148,9 @@ response perform(const std::string& url, const std::string* post_body, const opt
     r.kind = kind_of(code);
     if (silence.expired) {
       r.kind = failure::timeout;
-      r.error = "Read timed out: no reply for " + std::to_string(static_cast<long>(std::ceil(opt.limits.read))) +
-                " seconds";
+      r.error = "Read timed out: no reply for " + whole_seconds(opt.limits.read) + " seconds";
+    } else if (r.kind == failure::timeout && !silence.connected) {
+      r.error = "Connection timed out: no connection within " + whole_seconds(connect_limit(opt.limits)) + " seconds";
     } else if (body.too_large || r.kind == failure::too_large) {
       r.kind = failure::too_large;
       r.error = "the reply is larger than " + std::to_string(opt.max_reply) + " bytes";

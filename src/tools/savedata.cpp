@@ -367,16 +367,18 @@ class Unpickler {
   std::uint64_t copied_ = 0;
 };
 
-// Writes the bytes to a new file beside path, flushes it to disk and renames
-// it over path; on any failure the temporary file is removed and path is
-// left as it was.
+// Writes the bytes to the one temporary file beside path, flushes it to disk
+// and renames it over path; on any failure the temporary file is removed and
+// path is left as it was. The temporary file's name is fixed, so a process
+// killed part-way leaves at most that one file, which the next save reuses.
 void replace_file(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw_file_error(errno, path);
   int err = 0;
-  // Keep the permissions of the file being replaced.
-  if (struct stat old{}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  // Keep the permissions of the file being replaced; a new save is the user's alone.
+  struct stat old{};
+  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0600);
   for (std::size_t done = 0; done < bytes.size() && err == 0;) {
     const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (w < 0) {

@@ -62,9 +62,10 @@ class savedata {
   void add(const std::string& item, savevalue value);
   // The value stored under item, no value when the key is absent.
   std::optional<savevalue> get(const std::string& item) const;
-  // Writes the whole map. The new file is written beside the old one, flushed
-  // to disk and renamed over it: a failure (an OSError) leaves the old file
-  // as it was and no temporary file behind.
+  // Writes the whole map. The new file is written to fn + ".tmp", flushed to
+  // disk and renamed over fn: a failure (an OSError) leaves the old file as it
+  // was and no temporary file behind; a process killed part-way leaves at most
+  // that one temporary file, which the next save replaces and load never reads.
   void save() const;
   // "" when there is no regular file at fn (the map is kept); otherwise no
   // value, the map replaced by the file's. A file that cannot be read is an

@@ -242,7 +242,7 @@ std::vector<ModuleRow> rows() {
          EXPECT_EQ(update_checker::newver, "");
          EXPECT_EQ(update_checker::check_timeouts.connect, 5);
          EXPECT_EQ(update_checker::check_timeouts.read, 5);
-         EXPECT_EQ(update_checker::check_timeouts.total, 0);
+         EXPECT_EQ(update_checker::check_timeouts.total, 15);
        }},
       {"dl_file",
        [] { ASSERT_TRUE(dl_file::percent_sound().load("count.ogg")); },

@@ -119,6 +119,8 @@ TEST_F(UpdateCheckTest, RepliesWithoutAnOffer) {
        {could_not_connect + "x||1.7||m"}, 0, "", "before"},
       {"a count too large", HttpReply{.status = 200, .body = "99999999999999999999||1.7||m"},
        {could_not_connect + "99999999999999999999||1.7||m"}, 0, "", "before"},
+      {"a long body quoted by its first 200 characters", HttpReply{.status = 200, .body = std::string(500, 'b')},
+       {could_not_connect + std::string(200, 'b')}, 0, "", "before"},
       {"a stalled server", HttpReply{.body = "", .stall = true}, {}, 0, "", "before"},
       {"a reply over 1 MiB", HttpReply{.status = 200, .body = "12||1.63||Hello", .fill_to = (1u << 20) + 1}, {}, 0,
        "", "before"},

@@ -130,6 +130,20 @@ TEST_P(CompressLevels, DamagedOrTruncatedDataIsACompressionError) {
   EXPECT_THROW(data::decompress(flipped, algorithm), dazuz::CompressionError);
 }
 
+// Output up to the ceiling is whole; one byte more is a damaged entry, also
+// when the bytes come from several streams joined.
+TEST_P(CompressLevels, OutputStopsAtTheCeiling) {
+  const int algorithm = GetParam().algorithm;
+  const std::string plain(300000, 'z');
+  const std::string packed = data::compress(plain, algorithm);
+  EXPECT_EQ(data::decompress(packed, algorithm, plain.size()), plain);
+  EXPECT_THROW(data::decompress(packed, algorithm, plain.size() - 1), dazuz::CompressionError);
+  if (algorithm != data::ZLIB) {  // zlib reads one stream only
+    EXPECT_THROW(data::decompress(packed + packed, algorithm, plain.size() * 2 - 1), dazuz::CompressionError);
+  }
+  EXPECT_EQ(data::max_decompressed_size, 256u << 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Algorithms, CompressLevels,
                          ::testing::Values(LevelRange{data::ZLIB, -1, 9}, LevelRange{data::LZMA, 0, 9},
                                            LevelRange{data::BZ2, 1, 9}));

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -208,6 +209,17 @@ FullQueuePort::FullQueuePort() {
     if (fd < 0) throw std::runtime_error("socket");
     (void)::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     queued_.push_back(fd);
+  }
+  // The handshakes finish in the kernel's own time, later on a loaded
+  // machine: wait until one connection is queued (a listener's TCP_INFO gives
+  // its queue length), so no connection request after this gets through.
+  for (int waited_ms = 0;; ++waited_ms) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (::getsockopt(listen_fd_, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) throw std::runtime_error("TCP_INFO");
+    if (info.tcpi_unacked >= 1) break;
+    if (waited_ms >= 30'000) throw std::runtime_error("the accept queue never filled");
+    ::usleep(1000);
   }
 }
 

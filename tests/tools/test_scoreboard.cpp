@@ -174,7 +174,7 @@ TEST_F(Scoreboard, ServerFaultTable) {
   };
   const Case cases[] = {
       {"refused", refused, {}, "onnect"},
-      {"full accept queue", full_queue.base_url(), {}, "timed out"},
+      {"full accept queue", full_queue.base_url(), {}, "Connection timed out: no connection within 1 seconds"},
       {"500", "", {.status = 500, .body = std::string(5000, 'e')}, "status 500"},
       {"stall", "", {.stall = true}, "timed out"},
       {"one byte at a time", "", {.fill_to = 60, .trickle = std::chrono::milliseconds(300)}, "timed out"},

@@ -41,7 +41,8 @@ Menu::Menu(const std::string& scroll_sound_name, const std::string& enter_sound_
       {&enter_sound, &enter_sound_name},   {&scroll_sound, &scroll_sound_name}, {&open_sound, &open_sound_name},
       {&border_sound, &border_sound_name}, {&music, &music_name},
   };
-  for (const auto& [sound, name] : loads) guarded(*sound, [&](audio::AnySound& s) { s.load(*name); });
+  for (const auto& [sound, name] : loads)
+    guarded(*sound, [&name = name](audio::AnySound& s) { s.load(*name); });  // clang 14 cannot capture a binding
   add_speech_method(output());
 }
 
