@@ -124,7 +124,9 @@ TEST_F(Frames, BackspaceOpensNothingInAReleaseBuild) {
   core::globals::is_beta = true;
   until_step_due();
   run.press(run.now_ms(), K_BACKSPACE);
+  run.press(run.now_ms() + 20, K_ESCAPE);  // leaves the cheat menu
   run.frame();
+  EXPECT_EQ(run.texts().back(), "ok");
   // The frame of the cheat menu ends after it: no step this frame.
   EXPECT_EQ(player::loc.x, 2);
   run.frame();
