@@ -5,6 +5,7 @@
 speech="$work/speech.log"
 sounds="$work/sounds.log"
 dump_files=("$speech" "$sounds")
+main_menu="Welcome! Arrows move in this menu. Page up or page down raise or lower the music, return activates the selected option. start game"
 welcome="Welcome to Brisvane Dorrelay! If you haven't read the manual yet, I would strongly recommend you do. The main objective of the game is to avoid hazards(holes on the ground), moving blades, and other barriers. There is also a tutorial you can check out to get you started with the game"
 
 bash "${BD_SOURCE_DIR:?}/assets/build-sounds" "${BD_BUILD_DIR:?}" >"$work/build-sounds.log" 2>&1 ||
@@ -54,6 +55,21 @@ through_name_prompt() {
   xdotool key Return
   focus_game_window
   wait_for_in "$speech" "$welcome"
+}
+
+# The welcome closed, then the main menu.
+to_main_menu() {
+  press Return "$speech" "$main_menu"
+}
+
+# Waits until the sound log has a line for that sound (N of them when N is given).
+wait_for_sound() {
+  local name=$1 n=${2:-1}
+  for _ in $(seq 400); do
+    [ "$(cut -f1 "$sounds" 2>/dev/null | xargs -r -n1 basename | grep -cxF -- "$name")" -ge "$n" ] && return 0
+    sleep 0.05
+  done
+  fail "no sound '$name' (x$n)"
 }
 
 # The ending was quiet: no error log.
