@@ -128,14 +128,12 @@ TEST_F(Help, LessonSoundsPlayOneAtATime) {
   EXPECT_FALSE(lesson_playing()) << "stopped on leaving the tutorial";
 }
 
+// The run's first lesson greets the player; it is left waiting there.
 TEST_F(Help, TheTutorialItemStartsATutorialRun) {
-  keys().when(help_intro, {K_UP, K_RETURN}).when(help_intro, {K_ESCAPE}).when(main_intro, {K_ESCAPE});
-  run.press(3000, K_ESCAPE);  // in the run
-  expect_exited(show({core::menus::helpmenu}));
-  EXPECT_FALSE(run.heard("cementstep1.ogg").empty()) << "a run was played";
+  keys().when(help_intro, {K_UP, K_RETURN}).when("hello!", {});
+  expect_left_running(show({core::menus::helpmenu}));
+  EXPECT_THAT(run.texts(), ElementsAre(help_intro, "play the tutorial", "hello!"));
   EXPECT_TRUE(run.heard("count.ogg").empty()) << "without the countdown of an ordinary run";
-  EXPECT_EQ(said_from(help_intro).front(), help_intro);
-  EXPECT_EQ(run.texts()[0], help_intro);
 }
 
 // ---------------------------------------------------------------------------
