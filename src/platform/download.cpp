@@ -1,29 +1,20 @@
 #include "platform/download.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <system_error>
+
+#include "platform/curl_easy.h"
 
 namespace platform::download {
 namespace {
 
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct EasyFree {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 struct MultiFree {
   void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
@@ -161,35 +152,25 @@ size_t write_body(char* data, size_t size, size_t n, void* user) {
   return bytes;
 }
 
-long to_ms(double seconds) { return seconds > 0 ? static_cast<long>(std::ceil(seconds * 1000.0)) : 0; }
-
 }  // namespace
 
 void fetch(const std::string& url, const std::string& localname, const progress_fn& progress,
            const std::atomic<bool>& cancel, const limits& lim) {
-  global_init();
   auto address = checked_address(url);
   PartFile file(localname);
-  std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  // checked_address allows plain http to this computer only; redirects lead
+  // to https alone.
+  const curl::easy_handle easy = curl::make_easy(errbuf, "https");
   std::unique_ptr<CURLM, MultiFree> multi(curl_multi_init());
   if (!easy || !multi) throw url_error("the download could not start");
   CURL* c = easy.get();
   Transfer transfer(c, file, progress);
-  char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(c, CURLOPT_CURLU, address.get());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  // checked_address allows plain http to this computer only.
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  if (lim.connect > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, to_ms(lim.connect));
+  if (lim.connect > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, curl::to_ms(lim.connect));
   if (lim.stall > 0) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lim.stall);

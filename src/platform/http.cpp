@@ -1,27 +1,15 @@
 #include "platform/http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cmath>
-#include <memory>
-#include <mutex>
 
+#include "platform/curl_easy.h"
 #include "platform/utf8.h"
 
 namespace platform::http {
 namespace {
-
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct EasyFree {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 
 // The reply body, refused as soon as it would pass the cap.
 struct Body {
@@ -92,8 +80,6 @@ failure kind_of(CURLcode code) {
   }
 }
 
-long to_ms(double seconds) { return seconds > 0 ? static_cast<long>(std::ceil(seconds * 1000.0)) : 0; }
-
 std::string whole_seconds(double seconds) { return std::to_string(static_cast<long>(std::ceil(seconds))); }
 
 // The limit that ends a connection attempt: the connect limit, or the whole
@@ -104,32 +90,23 @@ double connect_limit(const timeouts& t) {
 }
 
 response perform(const std::string& url, const std::string* post_body, const options& opt) {
-  global_init();
   response r;
-  std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  const curl::easy_handle curl = curl::make_easy(errbuf, "http,https");
   if (!curl) {
     r.error = "the HTTP client could not start";
     return r;
   }
   CURL* c = curl.get();
-  char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   Body body{&r.body, opt.max_reply};
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   // Refuses an announced length beyond the cap before any of it is read.
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(std::min<std::size_t>(opt.max_reply, INT64_MAX)));
-  if (opt.limits.connect > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, to_ms(opt.limits.connect));
-  if (opt.limits.total > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, to_ms(opt.limits.total));
+  if (opt.limits.connect > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, curl::to_ms(opt.limits.connect));
+  if (opt.limits.total > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, curl::to_ms(opt.limits.total));
   Silence silence{opt.limits.read};
   curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, on_connected);
   curl_easy_setopt(c, CURLOPT_PREREQDATA, &silence);
