@@ -41,8 +41,6 @@ namespace {
 
 int under_way = 0;
 
-const std::string checked = "checked";
-
 // The save file that clearing the data removes.
 std::string save_file() { return prefs::savepath() + "/.dodero.DovevidEzezav"; }
 
@@ -197,7 +195,7 @@ screen optionsmenu() {
   if (choice == "scores") prefs::numberofscores = static_cast<long long>(chosen->slider->value);
   if (choice == "name") ask_name();
   if (choice == "showruns" || choice == "playlogo") {
-    const long long on = chosen->state == item_states[checked] ? 1 : 0;
+    const long long on = chosen->state == item_states["checked"] ? 1 : 0;
     (choice == "showruns" ? prefs::showruns : prefs::playlogo) = on;
     prefs::save_prefs();
   }

@@ -73,6 +73,13 @@ TEST_F(MainMenu, TheRunCountLineCannotBeChosen) {
               ElementsAre("Brisvane Dorrelay has been ran a total of 12 times on this platform!", "exit game"));
 }
 
+TEST_F(MainMenu, ARunLeadsBackToTheMainMenu) {
+  keys().when(main_intro, {K_RETURN}).when("go!", {K_ESCAPE}).when(main_intro, {K_ESCAPE});
+  expect_exited(show({core::menus::mainmenu}));
+  EXPECT_THAT(run.texts(), ElementsAre(main_intro + ". start game", "go!", main_intro + ". start game"));
+  EXPECT_EQ(run.heard("count.ogg").size(), 1u) << "an ordinary run, with its countdown";
+}
+
 TEST_F(MainMenu, SpeakerTestPlaysFourLeftThenFourRight) {
   keys().when(main_intro, repeat(K_DOWN, 3) + std::vector<int>{K_RETURN})
       .when("You will here these sounds in your left ear", {K_RETURN})

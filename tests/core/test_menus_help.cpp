@@ -38,9 +38,32 @@ const std::string lesson_intro =
     "Use your standard menu keys to browse and hear descriptions of sounds, and press return to hear the focused "
     "sound";
 
+// Each lesson's text and the file Enter plays on it, with the drawn numbers
+// scripted below (gate 2, gateopen 3, loopfire 2).
+const std::vector<std::pair<std::string, std::string>> lessons = {
+    {"Collectable item", "itemswitch.ogg"},
+    {"swinging blade", "blade.ogg"},
+    {"A bomb falls from the sky", "bombfall.ogg"},
+    {"A boulder is aproaching you", "boulder_loop.ogg"},
+    {"A boulder is destroyed by a rock", "boulder_die.ogg"},
+    {"Locked gate", "gate2.ogg"},
+    {"You open a door", "gateopen3.ogg"},
+    {"You run into a door", "doorhit.ogg"},
+    {"You pass a barrior", "passpoint.ogg"},
+    {"You level up (its pitch is higher as you level your character)", "levelup.ogg"},
+    {"Electricity hole", "loopelectric.ogg"},
+    {"A firepit is near by", "loopfire2.ogg"},
+    {"A lavapit is near by", "lava.ogg"},
+    {"Wall indicator(its pitch is higher as you are closer to a wall)", "sonar.ogg"},
+};
+
 std::vector<std::pair<std::string, double>> lesson_sounds() {
-  std::vector<std::pair<std::string, double>> sounds = {{"itemswitch.ogg", 3}, {"blade.ogg", 3}};
-  for (int n = 1; n <= 2; ++n) sounds.emplace_back("gate" + std::to_string(n) + ".ogg", 3);
+  std::vector<std::pair<std::string, double>> sounds;
+  for (const auto& [text, file] : lessons) {
+    // The harness's pack has these two already.
+    if (file != "levelup.ogg" && file != "sonar.ogg") sounds.emplace_back(file, 3);
+  }
+  sounds.emplace_back("gate1.ogg", 3);
   return sounds;
 }
 
@@ -95,6 +118,32 @@ TEST_F(Help, TheManualOpensInTheBrowser) {
     EXPECT_THAT(browser->opened, ElementsAre(std::string(system) + " " + page));
     run.forget();
   }
+}
+
+TEST_F(Help, EveryLessonPlaysItsFile) {
+  run.random.script(1, 2, {2});
+  run.random.script(1, 3, {3, 2});
+  std::vector<int> walk = {K_RETURN};
+  for (std::size_t i = 1; i < lessons.size(); ++i) walk = walk + std::vector<int>{K_DOWN, K_RETURN};
+  keys()
+      .when(help_intro, {K_DOWN, K_DOWN, K_RETURN})
+      .when(lesson_intro + ". Collectable item", walk + std::vector<int>{K_ESCAPE})
+      .when(help_intro, {K_ESCAPE})
+      .when(main_intro, {K_ESCAPE});
+  expect_exited(show({core::menus::helpmenu}));
+  Texts spoken = said_from(lesson_intro);
+  Texts played;
+  for (const auto& h : run.heard()) {
+    if (h.sound.name != "dlg.ogg") played.push_back(h.sound.name);
+  }
+  for (std::size_t i = 0; i < lessons.size(); ++i) {
+    SCOPED_TRACE(lessons[i].first);
+    ASSERT_GT(spoken.size(), i);
+    EXPECT_EQ(spoken[i], i == 0 ? lesson_intro + ". " + lessons[0].first : lessons[i].first);
+  }
+  Texts files;
+  for (const auto& [text, file] : lessons) files.push_back(file);
+  EXPECT_EQ(played, files);
 }
 
 TEST_F(Help, LessonSoundsPlayOneAtATime) {
