@@ -12,7 +12,9 @@
 
 #include "core/achievement.h"
 #include "core/globals.h"
+#include "core/menus.h"
 #include "core/prefs.h"
+#include "core/shop.h"
 #include "core/update_checker.h"
 #include "dazuz/dazuz.h"
 #include "platform/settings.h"
@@ -31,6 +33,7 @@ void run(const std::string& p) {
   prefs::load_prefs();
   if (prefs::playlogo == 1) tools::dlgs::dlg_play("logo.ogg");
   if (platform::platform_name() == "Darwin") speech::auto_::v().set_rate(prefs::mcrate);
+  shop::open();
   update_checker::CheckForUpdates();
   tools::motd::copmotd();
   // A cancelled prompt leaves no name at all, which is never asked for again.
@@ -54,6 +57,7 @@ void run(const std::string& p) {
                                   ". It may contain bugs and untested code\r\nBy playing this beta build of the game "
                                   "you agree that you will not share any information about this pre-released software");
   }
+  menus::show_screens({menus::mainmenu});
 }
 
 namespace {

@@ -9,10 +9,11 @@ namespace core::main {
 
 // Opens the sound pack (p + "/sounds.dat", or "sounds.dat" in the working
 // folder when p is empty), shows the window, loads the preferences, plays
-// the logo (playlogo 1), sets the macOS voice's rate, checks for updates,
-// shows a new message of the day, asks for a display name while it is
-// empty, welcomes a first-time player, records the download achievement and
-// warns a test build's player. Catches nothing and saves nothing.
+// the logo (playlogo 1), sets the macOS voice's rate, fills the shop, checks
+// for updates, shows a new message of the day, asks for a display name while
+// it is empty, welcomes a first-time player, records the download
+// achievement, warns a test build's player, then enters the main menu, where
+// the game lives until it ends. Catches nothing and saves nothing.
 void run(const std::string& p = "");
 
 // Runs body and gives the process's exit status. A requested end of the

@@ -46,10 +46,10 @@ std::string save_file() { return prefs::savepath() + "/.dodero.DovevidEzezav"; }
 
 // The number an answer of decimal digits alone stands for (leading zeros
 // allowed); no value for any other answer, and for one too large for 64 bits.
-std::optional<std::int64_t> whole_number(const std::optional<std::string>& answer) {
-  if (!answer || answer->empty()) return std::nullopt;
+std::optional<std::int64_t> whole_number(const std::string& answer) {
+  if (answer.empty()) return std::nullopt;
   std::int64_t n = 0;
-  for (char c : *answer) {
+  for (char c : answer) {
     if (c < '0' || c > '9') return std::nullopt;
     const int digit = c - '0';
     if (n > (std::numeric_limits<std::int64_t>::max() - digit) / 10) return std::nullopt;
@@ -315,7 +315,7 @@ void cheatmenu() {
       return;
     }
     // Digits beyond 64 bits are a pace above 500 all the same.
-    const auto pace = whole_number(answer);
+    const auto pace = whole_number(*answer);
     if (!pace || *pace < 40 || *pace > 500) {
       tools::MessageBox("error", "The running speed can not be less than 40 ms and can not go above 500 ms");
       return;
@@ -327,8 +327,8 @@ void cheatmenu() {
     if (!x) return;
     const auto y = tools::InputBox("Y coordinate", "Enter y-new-value");
     if (!y) return;
-    const auto new_x = whole_number(x);
-    const auto new_y = whole_number(y);
+    const auto new_x = whole_number(*x);
+    const auto new_y = whole_number(*y);
     if (!new_x || !new_y) {
       tools::MessageBox("error", "Invalid input");
       return;
@@ -339,7 +339,7 @@ void cheatmenu() {
   if (choice == "setlevel") {
     const auto answer = tools::InputBox("Level", "Enter level to go to");
     if (!answer) return;
-    const auto level = whole_number(answer);
+    const auto level = whole_number(*answer);
     if (!level) {
       tools::MessageBox("Error", "Invalid input");
       return;
@@ -350,9 +350,10 @@ void cheatmenu() {
   if (choice == "item") {
     const auto name = tools::InputBox("item", "Give yourself what?");
     if (!name) return;
-    const auto answer = tools::InputBox("amount of " + *name + "?", "Enter how many " + *name + "s you want to give yourself");
+    const auto answer =
+        tools::InputBox("amount of " + *name + "?", "Enter how many " + *name + "s you want to give yourself");
     if (!answer) return;
-    const auto amount = whole_number(answer);
+    const auto amount = whole_number(*answer);
     if (!amount) {
       tools::MessageBox("error", "Invalid input");
       return;

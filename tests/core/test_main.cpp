@@ -1,7 +1,8 @@
 // The program's catch-all and the start-up sequence, on the headless
 // harness: scripted boxes, a loopback server for the update check, a
 // temporary HOME, and a working folder that holds (or lacks) "sounds.dat".
-// The player holds A, which closes every spoken dialog at once.
+// The player holds A, which closes every spoken dialog at once, and leaves
+// the main menu with Escape.
 #include "core/main.h"
 
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/menus_fixture.h"
 #include "core/prefs.h"
 #include "dazuz/dazuz.h"
 #include "platform/settings.h"
@@ -23,6 +25,7 @@
 #include "support/http_fixture.h"
 #include "support/run_harness.h"
 #include "support/scripted_desktop.h"
+#include "support/spoken_keys.h"
 #include "support/temp_folder.h"
 
 using namespace dazuz;  // key codes
@@ -45,6 +48,8 @@ const std::string welcome =
     "Welcome to Brisvane Dorrelay! If you haven't read the manual yet, I would strongly recommend you do. The main "
     "objective of the game is to avoid hazards(holes on the ground), moving blades, and other barriers. There is also "
     "a tutorial you can check out to get you started with the game";
+// The main menu's first line.
+const std::string main_menu = menutest::main_intro + ". start game";
 const std::string name_prompt = "Please enter your display name you wish to use when posting to the scoreboard";
 
 std::string read_file(const fs::path& path) {
@@ -174,9 +179,29 @@ class StartUp : public ProgramTest {
     run.down(0, K_a);
   }
 
-  // One start of the program, as the program entry makes it.
+  // One start of the program, as the program entry makes it, left from the
+  // main menu with Escape (which saves). Nothing is saved before the menu.
   int start() {
-    return main_::guarded([] { main_::run(); });
+    auto& window = run.engine.window();
+    const auto before = window.on_pump;
+    bool in_menu = false;
+    bool saved_early = false;
+    const std::string saved_before = read_file(save_file());
+    window.on_pump = [&] {
+      before();
+      for (const auto& s : run.speech->spoken) in_menu = in_menu || s.text.starts_with(menutest::main_intro);
+      saved_early = saved_early || (!in_menu && read_file(save_file()) != saved_before);
+    };
+    int status = 0;
+    {
+      testsupport::SpokenKeys keys(run);
+      keys.when(menutest::main_intro, {K_ESCAPE});
+      status = main_::guarded([] { main_::run(); });
+      EXPECT_EQ(keys.steps_left(), 0u) << "the main menu never came";
+    }
+    window.on_pump = before;
+    EXPECT_FALSE(saved_early) << "saved before the main menu";
+    return status;
   }
 
   // Offline unless a test says otherwise.
@@ -218,6 +243,7 @@ TEST_F(StartUp, FirstStartInOrder) {
     boxes->answer("Ada");
     tools::set_boxes(boxes);
     core::prefs::reset();
+    fs::remove_all(save_file().parent_path());
     run.forget();
 
     EXPECT_EQ(start(), 0);
@@ -231,10 +257,13 @@ TEST_F(StartUp, FirstStartInOrder) {
     EXPECT_EQ(boxes->shown[0].title, "Name");
     Texts after = c.motd;
     after.push_back(welcome);
+    after.push_back(main_menu);
     EXPECT_EQ(run.texts(), after);
+    // The main menu's exit saved what the start-up changed.
+    core::prefs::reset();
+    core::prefs::load_prefs();
     EXPECT_EQ(core::prefs::name, "Ada");
     EXPECT_EQ(core::prefs::firsttime, 0);
-    EXPECT_FALSE(fs::exists(save_file())) << "nothing is saved on the way";
   }
 }
 
@@ -260,8 +289,7 @@ TEST_F(StartUp, NamePrompt) {
     EXPECT_EQ(desktop.boxes->shown.size(), c.prompts);
     EXPECT_EQ(core::prefs::name, c.result);
 
-    // The next start (after a save) asks no more.
-    core::prefs::save_prefs();
+    // The next start asks no more.
     core::prefs::reset();
     desktop.boxes->shown.clear();
     EXPECT_EQ(start(), 0);
@@ -278,7 +306,7 @@ TEST_F(StartUp, LogoOnlyWhenAsked) {
   desktop.boxes->answer("Ada");
   EXPECT_EQ(start(), 0);
   for (const auto& name : run.names()) EXPECT_NE(name, "logo.ogg");
-  EXPECT_EQ(run.texts(), Texts{welcome});
+  EXPECT_EQ(run.texts(), (Texts{welcome, main_menu}));
   EXPECT_EQ(desktop.boxes->shown.size(), 1u);
 }
 
@@ -292,7 +320,8 @@ TEST_F(StartUp, ATestBuildWarnsAfterTheWelcome) {
                           "You are testing a build of Brisvane Dorrelay, version 1.63 private beta 1. It may contain "
                           "bugs and untested code",
                           "By playing this beta build of the game you agree that you will not share any information "
-                          "about this pre-released software"));
+                          "about this pre-released software",
+                          main_menu));
 }
 
 }  // namespace

@@ -220,7 +220,8 @@ TEST_F(Options, TheDisplayName) {
     std::optional<std::string> stored;
     bool kept;
   };
-  for (const Case& c : {Case{"  Ann Lee ", "  Ann Lee ", false}, Case{"", "Bo", true}, Case{std::nullopt, "Bo", true}}) {
+  for (const Case& c :
+       {Case{"  Ann Lee ", "  Ann Lee ", false}, Case{"", "Bo", true}, Case{std::nullopt, "Bo", true}}) {
     SCOPED_TRACE(c.answer.value_or("(cancelled)"));
     core::prefs::name = "Bo";
     run.forget();

@@ -67,6 +67,9 @@ std::vector<std::pair<std::string, double>> lesson_sounds() {
   return sounds;
 }
 
+// Not a cue of the menus or the dialogs.
+bool is_lesson(const std::string& sound) { return !sound.starts_with("menu_") && sound != "dlg.ogg"; }
+
 class Help : public menutest::MenuTest {
  protected:
   Help() : MenuTest({.sounds = lesson_sounds()}) {}
@@ -134,7 +137,7 @@ TEST_F(Help, EveryLessonPlaysItsFile) {
   Texts spoken = said_from(lesson_intro);
   Texts played;
   for (const auto& h : run.heard()) {
-    if (h.sound.name != "dlg.ogg") played.push_back(h.sound.name);
+    if (is_lesson(h.sound.name)) played.push_back(h.sound.name);
   }
   for (std::size_t i = 0; i < lessons.size(); ++i) {
     SCOPED_TRACE(lessons[i].first);
@@ -171,7 +174,7 @@ TEST_F(Help, LessonSoundsPlayOneAtATime) {
   EXPECT_TRUE(blade_alone);
   std::vector<std::string> lessons;
   for (const auto& name : run.names()) {
-    if (name != "dlg.ogg") lessons.push_back(name);
+    if (is_lesson(name)) lessons.push_back(name);
   }
   EXPECT_THAT(lessons, ElementsAre("itemswitch.ogg", "blade.ogg", "gate2.ogg", "gate2.ogg", "gate1.ogg"));
   EXPECT_FALSE(lesson_playing()) << "stopped on leaving the tutorial";
