@@ -18,11 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "core/player.h"
+#include "core/playerstats.h"
+#include "core/tutorial.h"
 #include "dazuz/audio/bass/sound.h"
+#include "dazuz/dazuz.h"
 #include "dazuz/packfile.h"
 #include "platform/bass/decoder.h"
 #include "platform/settings.h"
 #include "support/headless_engine.h"
+#include "support/long_run.h"
+#include "support/run_harness.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -186,6 +192,55 @@ TEST(SoundPackNames, PackHoldsTheManifestAndNotThePrefixlessNames) {
   const std::vector<std::string> held = pack->list();
   EXPECT_EQ(std::set<std::string>(held.begin(), held.end()), std::set<std::string>(listed.begin(), listed.end()));
   for (const std::string& name : prefixless_names()) EXPECT_FALSE(pack->exist(name)) << name;
+}
+
+// What the game asked the pack for while the observer was set, found or not.
+std::set<std::string>& asked() {
+  static std::set<std::string> names;
+  return names;
+}
+
+// The tutorial's lessons one after another, the player put on each lesson's
+// square and each task counted done; A held closes every dialog at once.
+void tutorial_course(testsupport::RunHarness& run) {
+  run.begin_run();
+  core::tutorial::begin_run();
+  run.down(run.now_ms(), dazuz::K_a);
+  for (std::int64_t x : {5, 15, 35}) {
+    core::player::loc.x = x;
+    run.frames_for(3000, true);
+  }
+  core::playerstats::gs.boulders_smashed = 1;
+  run.frames_for(3000, true);
+  core::playerstats::gs.walls_smashed = 4;
+  run.frames_for(3000, true);
+}
+
+TEST(SoundPackNames, EverySoundAskedForInPlayIsInTheManifest) {
+  dazuz::audio::bass::sound::set_load_observer([](const std::string& name) { asked().insert(name); });
+  {
+    // Ten seeded minutes from level 5: every obstacle, storm, item, death and
+    // game over.
+    testsupport::RunHarness run{{.log_sounds = false}};
+    testsupport::play_long_run(run, 10, 15);
+  }
+  {
+    testsupport::RunHarness run{{.log_sounds = false}};
+    tutorial_course(run);
+  }
+  dazuz::audio::bass::sound::set_load_observer(nullptr);
+  for (const char* sure : {"count.ogg", "horsestep1.ogg", "gameover.ogg", "tutorial_end.ogg"})
+    ASSERT_TRUE(asked().contains(sure)) << "the session never asked for " << sure << ": it did not play through";
+
+  const std::vector<std::string> listed = manifest_names();
+  const std::set<std::string> manifest(listed.begin(), listed.end());
+  const std::vector<std::string> absent = prefixless_names();
+  std::vector<std::string> missing;
+  for (const std::string& name : asked()) {
+    const bool prefixless = std::find(absent.begin(), absent.end(), name) != absent.end();
+    if (!prefixless && !manifest.contains(name)) missing.push_back(name);
+  }
+  EXPECT_TRUE(missing.empty()) << "asked for in play, not in the pack: " << testing::PrintToString(missing);
 }
 
 TEST(SoundPackEntries, EveryEntryLoadsThroughTheEngineIsHeardAndDoesNotClip) {

@@ -35,7 +35,11 @@ const char* sound_log() {
   return path && *path ? path : nullptr;
 }
 
+load_observer observer = nullptr;
+
 }  // namespace
+
+void set_load_observer(load_observer o) { observer = o; }
 
 // ---------------------------------------------------------------------------
 // FileStream
@@ -139,6 +143,7 @@ bool Sound::close() {
 }
 
 bool Sound::load(const std::string& filename) {
+  if (observer) observer(filename);
   close();
   forget();  // a stream of length 0 goes too: a failed load leaves the Sound empty
 

@@ -74,6 +74,11 @@ class FileStream {
 // -100 dB or more gives it): below what any audible volume reads.
 inline constexpr int kSilentVolume = -1000;
 
+// While set, receives every name a Sound is asked to load, found or not: the
+// tests learn what the game asks the pack for, including what it lacks.
+using load_observer = void (*)(const std::string& name);
+void set_load_observer(load_observer observer);
+
 class Sound {
  public:
   Sound() = default;
