@@ -38,5 +38,8 @@ heard="$(cut -f1 "$sounds" | xargs -n1 basename | grep -E '^(logo|newmotd|shopbu
   uniq | tr '\n' ' ')"
 [[ "$heard" =~ ^"logo.ogg newmotd.ogg shopbuy.ogg count.ogg go.ogg jump.ogg cementup"[1-3]".ogg cementland.ogg "$ ]] ||
   fail "heard in this order: $heard"
-[ "$("$bin/e2e_game_setup_app" show)" = "$(printf 'name:[Ada]\ncoins:5')" ] || fail "saved: $("$bin/e2e_game_setup_app" show)"
+# The coins left after the purchase, and one for each coin picked up in the run.
+coins=$((5 + $(grep -cxF coin "$speech" || true)))
+[ "$("$bin/e2e_game_setup_app" show)" = "$(printf 'name:[Ada]\ncoins:%s' "$coins")" ] ||
+  fail "saved: $("$bin/e2e_game_setup_app" show)"
 echo PASS
