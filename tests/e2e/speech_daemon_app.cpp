@@ -18,6 +18,7 @@
 #include "platform/bass/bass.h"
 #include "platform/clock.h"
 #include "platform/speech/selector.h"
+#include "platform/speech/speechd.h"
 #include "speech/auto_.h"
 
 namespace {
@@ -46,6 +47,9 @@ class Noting final : public ps::Output {
 }  // namespace
 
 int main() {
+  // A daemon slowed by a busy machine must not pass for a hung one; the frozen
+  // daemon still is one, after this longer wait.
+  ps::SpeechDispatcher::reply_timeout_ms = 3000;
   if (!platform::bass::BASS_Init(1, 44100, 0, nullptr, nullptr) || !platform::bass::BASS_Start()) {
     std::printf("no audio device\n");
     return 2;

@@ -24,7 +24,8 @@ enum class Outcome { ok, failed, timed_out };
 constexpr std::size_t max_reply_bytes = 64 * 1024;
 
 void set_timeouts(int fd) {
-  timeval limit{0, SpeechDispatcher::reply_timeout_ms * 1000};
+  const int ms = SpeechDispatcher::reply_timeout_ms;
+  timeval limit{ms / 1000, (ms % 1000) * 1000};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   // Also bounds connect(), for Unix and TCP sockets alike.
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);

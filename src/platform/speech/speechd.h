@@ -21,8 +21,9 @@ namespace platform::speech {
 class SpeechDispatcher final : public Output {
  public:
   // How long the daemon may take to accept a connection, take a request or
-  // answer one.
-  static constexpr int reply_timeout_ms = 500;
+  // answer one. Tests that drive a real daemon on a busy machine lengthen it,
+  // so that only the daemon they freeze counts as hung.
+  static inline int reply_timeout_ms = 500;
 
   SpeechDispatcher() = default;
   ~SpeechDispatcher() override;

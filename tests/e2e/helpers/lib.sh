@@ -29,14 +29,14 @@ fail() {
   exit 1
 }
 
-# Waits until the file has at least N lines (default 1) that are exactly the text.
+# Waits until the file has at least N lines (default 1) that are exactly the
+# text; fails after a minute of wall time, however slowly each look goes.
 wait_for_in() {
-  local file=$1 text=$2 n=${3:-1}
-  for _ in $(seq 1000); do
-    [ "$(grep -cxF -- "$text" "$file" 2>/dev/null || true)" -ge "$n" ] && return 0
+  local file=$1 text=$2 n=${3:-1} deadline=$((SECONDS + 60))
+  until [ "$(grep -cxF -- "$text" "$file" 2>/dev/null || true)" -ge "$n" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no line '$text' (x$n) in $(basename "$file")"
     sleep 0.02
   done
-  fail "no line '$text' (x$n) in $(basename "$file")"
 }
 
 # Waits until the app's output has a line that is exactly the text.
