@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/boulder.h"
@@ -17,6 +18,7 @@
 #include "core/item.h"
 #include "core/player.h"
 #include "core/playerstats.h"
+#include "core/prefs.h"
 #include "core/tutorial.h"
 #include "core/wall_border.h"
 #include "dazuz/dazuz.h"
@@ -241,6 +243,56 @@ TEST_F(TutorialCourse, ARunStartsFromFreshCounts) {
   EXPECT_FALSE(tut::active);
   EXPECT_TRUE(core::wall_border::walls.empty());
   EXPECT_EQ(tut::ex["walls"], tut::idle_walls);
+}
+
+// A deadly hit during the tutorial: the tutorial's death lines, the player
+// back on the return square on the ground, nothing paid, no game over; the
+// run goes on.
+TEST_F(TutorialCourse, AHitIsAnsweredByTheTutorial) {
+  walk_to(15);
+  frame();  // the hazard lesson: the hole at 30 to 33
+  core::prefs::coins = 40;
+  run.forget();
+  for (int n = 0; n < 100000 && run.texts().empty(); ++n) frame();
+  EXPECT_EQ(run.texts(), tut::diestrings);
+  EXPECT_EQ(loc.x, tut::return_x);
+  EXPECT_EQ(loc.y, tut::return_y);
+  EXPECT_EQ(core::prefs::coins, 40);
+  EXPECT_FALSE(core::game::died);
+  EXPECT_TRUE(tut::active);
+  frame();
+  EXPECT_FALSE(core::game::died);
+}
+
+// While the tutorial is active the run places no hazard hole and no item;
+// once a tutorial run has ended, an ordinary run places both again.
+TEST_F(TutorialCourse, NoHolesOrItemsWhileActiveBothInAnOrdinaryRunAfter) {
+  // Frames for that long, past every lesson square; whether a hole and an
+  // item were placed (each taken away at once, so the player walks on).
+  const auto placed_within = [&](double ms, bool t) {
+    std::pair<bool, bool> seen{false, false};
+    loc.x = 100;
+    core::hazard_object::clear_hazards();
+    core::item::clear_items();
+    for (const double end = run.now_ms() + ms; run.now_ms() < end;) {
+      run.frame(t);
+      if (!core::hazard_object::hazards.empty()) seen.first = true;
+      if (!core::item::items.empty()) seen.second = true;
+      core::hazard_object::clear_hazards();
+      core::item::clear_items();
+    }
+    return seen;
+  };
+  walk_to(5);
+  frame();  // the first lesson makes the tutorial active
+  ASSERT_TRUE(tut::active);
+  EXPECT_EQ(placed_within(40000, true), std::make_pair(false, false));
+
+  run.press(run.now_ms() + 100, K_ESCAPE);
+  run.play(true);  // a tutorial run, left at once
+  EXPECT_FALSE(tut::active);
+  run.begin_run();
+  EXPECT_EQ(placed_within(20000, false), std::make_pair(true, true));
 }
 
 TEST(TutorialCues, StartActivatesAndEndKeepsItActive) {
