@@ -13,19 +13,12 @@
 #include "speech/auto_.h"
 #include "tools/boxes.h"
 #include "tools/dlgs.h"
-#include "tools/key_hold.h"
-#include "tools/menu.h"
 
 namespace {
 
 // Sounds and voices go before the engine that plays them.
 void shut_down() {
-  core::unload_modules();
-  tools::dlgs::reset();
-  tools::menu::reset_menu_pool();
-  tools::key_hold::reset_key_holds();
-  speech::auto_::reset_voice();
-  dazuz::reset_global_resource_file();
+  core::release_game();
   tools::toolkit_shutdown();
   // A window close has already stopped the engine.
   if (dazuz::running) dazuz::quit();

@@ -1,5 +1,11 @@
 #include "core/modules.h"
 
+#include "dazuz/packfile.h"
+#include "speech/auto_.h"
+#include "tools/dlgs.h"
+#include "tools/key_hold.h"
+#include "tools/menu.h"
+
 #include "core/animal.h"
 #include "core/blade.h"
 #include "core/bomb.h"
@@ -65,6 +71,15 @@ void unload_modules() {
   dl_file::reset();
   globals::reset();
   prefs::reset();
+}
+
+void release_game() {
+  unload_modules();
+  tools::dlgs::reset();
+  tools::menu::reset_menu_pool();
+  tools::key_hold::reset_key_holds();
+  speech::auto_::reset_voice();
+  dazuz::reset_global_resource_file();
 }
 
 }  // namespace core

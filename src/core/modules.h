@@ -15,4 +15,9 @@ void load_modules();
 // engine stops.
 void unload_modules();
 
+// The game modules unloaded, then the shared dialogs, menu pool, key holds,
+// voice and sound pack let go, in that order: sounds and voices go before
+// the engine that plays them. The engine is left as it is.
+void release_game();
+
 }  // namespace core

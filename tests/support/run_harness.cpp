@@ -13,10 +13,6 @@
 #include "platform/bass/sound_file.h"
 #include "platform/clock.h"
 #include "platform/system.h"
-#include "speech/auto_.h"
-#include "tools/dlgs.h"
-#include "tools/key_hold.h"
-#include "tools/menu.h"
 
 namespace testsupport {
 
@@ -102,12 +98,7 @@ RunHarness::RunHarness(Options options) : start_s_(clock.now()) {
 
 RunHarness::~RunHarness() {
   engine.window().on_pump = nullptr;
-  core::unload_modules();
-  tools::dlgs::reset();
-  tools::menu::reset_menu_pool();
-  tools::key_hold::reset_key_holds();
-  speech::auto_::reset_voice();
-  dazuz::reset_global_resource_file();
+  core::release_game();
   platform::reset_platform_name();
 }
 
