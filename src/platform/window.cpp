@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -21,6 +23,19 @@ std::size_t utf8_prefix(const std::string& text, std::size_t room) {
   std::size_t n = room;
   while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   return n;
+}
+
+// While BRISVANE_KEY_LOG names a file, every key-down (repeats left out) and
+// key-up handed to the engine is appended as "down <key>" or "up <key>": an
+// end-to-end test presses a key again only once the program has seen it come
+// up, since a release and a press in one frame count as no press.
+void log_key(const SDL_Event& e) {
+  const char* path = std::getenv("BRISVANE_KEY_LOG");
+  if (path == nullptr || *path == '\0' || (e.type == SDL_KEYDOWN && e.key.repeat != 0)) return;
+  if (std::FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%s %s\n", e.type == SDL_KEYDOWN ? "down" : "up", SDL_GetKeyName(e.key.keysym.sym));
+    std::fclose(f);
+  }
 }
 
 class SdlAdapter final : public Adapter {
@@ -79,6 +94,7 @@ class SdlAdapter final : public Adapter {
         out.mod = e.key.keysym.mod;
         out.repeat = e.key.repeat != 0;
         if (e.type == SDL_KEYDOWN) out.unicode = control_text(e.key.keysym.sym);
+        log_key(e);
       } else if (e.type == SDL_TEXTINPUT) {
         out.unicode = e.text.text;
         // SDL reports a key's text as a text event right after its key-down:

@@ -8,6 +8,7 @@ dump_files=("$speech")
 # Starts the app (arguments passed on) and waits for its window to have the keyboard.
 start() {
   : >"$speech"
+  : >"$BRISVANE_KEY_LOG"
   BRISVANE_SPEECH_LOG="$speech" "$bin/e2e_ui_virtualinput_app" "$@" >"$log" 2>"$work/app.err" &
   app_pid=$!
   focus_window "ui prompt"

@@ -23,6 +23,9 @@ hold_until b "$log" "repeat b"
 wait_for "released b"
 wait_for "up b"
 [ "$(count 'pressed b')" = 1 ] || fail "b not pressed exactly once"
+# The key log holds each key-down once, its repeats left out, and each key-up.
+[ "$(grep -Exc 'down A|up A|down B|up B' "$BRISVANE_KEY_LOG")" = 4 ] ||
+  fail "key log: $(cat "$BRISVANE_KEY_LOG")"
 
 # Typed text rides on the key-downs.
 xdotool type --delay 60 'hi'

@@ -11,6 +11,9 @@ bin="${BD_E2E_BIN:?}"
 work="$(mktemp -d)"
 app_pid=""
 log="$work/app.log"
+# The keys the program was handed, one "down <key>" or "up <key>" a line:
+# a press waits on it (see press.c).
+export BRISVANE_KEY_LOG="$work/keys.log"
 # Further files to show when a test fails (speech log, sound log, ...).
 dump_files=()
 
@@ -22,7 +25,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
-  for f in "$log" "$work/app.err" "${dump_files[@]}"; do
+  for f in "$log" "$work/app.err" "$BRISVANE_KEY_LOG" "${dump_files[@]}"; do
     echo "--- $(basename "$f") ---"
     cat "$f" || true
   done

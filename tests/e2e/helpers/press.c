@@ -3,8 +3,12 @@
  * up at once. One process does all three, so the key is let go within a few
  * milliseconds of the answer, far below the half second after which a held
  * key repeats, however busy the machine is.
+ * While BRISVANE_KEY_LOG names the program's key log, the key goes down only
+ * once the program has seen every key it saw go down come up again, and the
+ * press ends only once the program has seen this key come up: a release and
+ * a press of one key in the same frame of the program count as no press.
  * Usage: e2e_press <keysym> <file> <line> [count]
- * Exit status 0, or 1 when the line did not come within a minute. */
+ * Exit status 0, or 1 when the line or a key-up did not come within a minute. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <stdio.h>
@@ -29,6 +33,39 @@ static int count_lines(const char* path, const char* line) {
   return n;
 }
 
+/* Whether the key log shows a key the program saw go down and not come up. */
+static int a_key_held(const char* path) {
+  enum { most = 64 };
+  char held[most][64];
+  int n = 0;
+  FILE* f = fopen(path, "r");
+  if (f == NULL) return 0;
+  char line[128];
+  while (fgets(line, sizeof line, f) != NULL) {
+    line[strcspn(line, "\n")] = '\0';
+    const int down = strncmp(line, "down ", 5) == 0;
+    if (!down && strncmp(line, "up ", 3) != 0) continue;
+    const char* name = line + (down ? 5 : 3);
+    int i = 0;
+    while (i < n && strcmp(held[i], name) != 0) ++i;
+    if (down && i == n && n < most) snprintf(held[n++], sizeof held[0], "%s", name);
+    if (!down && i < n) memcpy(held[i], held[--n], sizeof held[0]);
+  }
+  fclose(f);
+  return n > 0;
+}
+
+/* Waits up to a minute until the program has seen every key come up. */
+static int keys_seen_up(const char* key_log) {
+  const struct timespec step = {0, 1000000};
+  if (key_log == NULL || *key_log == '\0') return 1;
+  for (int i = 0; i < 60000; ++i) {
+    if (!a_key_held(key_log)) return 1;
+    nanosleep(&step, NULL);
+  }
+  return 0;
+}
+
 static void key(Display* display, KeyCode code, Bool down) {
   XTestFakeKeyEvent(display, code, down, CurrentTime);
   XSync(display, False);
@@ -51,6 +88,11 @@ int main(int argc, char** argv) {
     fprintf(stderr, "no key for '%s'\n", argv[1]);
     return 2;
   }
+  const char* key_log = getenv("BRISVANE_KEY_LOG");
+  if (!keys_seen_up(key_log)) {
+    fprintf(stderr, "the program never saw a key come up (%s)\n", key_log);
+    return 1;
+  }
   key(display, code, True);
   const struct timespec step = {0, 1000000};
   int found = 0;
@@ -60,5 +102,9 @@ int main(int argc, char** argv) {
   }
   key(display, code, False);
   XCloseDisplay(display);
+  if (found && !keys_seen_up(key_log)) {
+    fprintf(stderr, "the program never saw %s come up (%s)\n", argv[1], key_log);
+    return 1;
+  }
   return found ? 0 : 1;
 }
