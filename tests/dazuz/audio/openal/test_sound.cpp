@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "openal_fixture.h"
+#include "platform/clock.h"
 #include "support/temp_folder.h"
 
 using namespace openal_test;
@@ -71,9 +72,13 @@ TEST_F(SoundStates, AFinishedOrStoppedSoundIsHeardAgain) {
     SCOPED_TRACE(round);
     // The whole sound is still attached: the replay plays it from the start.
     EXPECT_EQ(al_int(*s.source, AL_BUFFERS_QUEUED), 1);
+    const double started = platform::now();
     s.play();
     EXPECT_EQ(state(*s.source), SourceState::playing);
-    EXPECT_TRUE(wait_until([&] { return offset(s) > 0; }));
+    // Heard: under way, or (on a busy machine, between two looks) played to
+    // its end, which takes at least its length.
+    ASSERT_TRUE(wait_until([&] { return offset(s) > 0 || finished(s); }));
+    if (finished(s)) EXPECT_GE(platform::now() - started, 0.15);
     s.stop();
     EXPECT_EQ(state(*s.source), SourceState::stopped);
     s.pause();  // stays stopped
