@@ -20,20 +20,22 @@ coproc server { "$bin/e2e_game_setup_app" serve "12||1.63||Hello"; }
 read -r server_url <&"${server[0]}"
 
 # Gives the game's own window (640x480) the keyboard; sets wid. It is found
-# by the program's id and its size: once the toolkit of the boxes has started
-# in the program, xdotool no longer reads the window's title.
+# among the root's children by its class and size, as xwininfo lists them:
+# once the toolkit of the boxes has started in the program, xdotool no longer
+# reads the window's title.
 focus_game_window() {
-  for _ in $(seq 600); do
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-      if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')" = 640x480 ]; then
-        wid=$w
-        timeout 20 xdotool windowfocus --sync "$wid" || fail "could not give the game's window the keyboard"
-        return 0
-      fi
-    done
+  local deadline=$((SECONDS + 60)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found="$(xwininfo -root -children 2>/dev/null |
+      awk '/\("brisvane-dorrelay" / && / 640x480\+/ { print $1; exit }')"
+    if [ -n "$found" ]; then
+      wid=$((found))
+      timeout 20 xdotool windowfocus --sync "$wid" || fail "could not give the game's window the keyboard"
+      return 0
+    fi
     sleep 0.1
   done
-  fail "no game window"
+  fail "no game window among: $(xwininfo -root -children 2>&1)"
 }
 
 # Starts the game in its folder and gives its window the keyboard.
