@@ -34,11 +34,7 @@ void animal::loop() {
   }
   if (movetimer.elapsed() >= movetime) {
     movetimer.restart();
-    if (dir == globals::Right) {
-      x += 1;
-    } else if (dir == globals::Left) {
-      x -= 1;
-    }
+    x += globals::step_along(dir);
     play_placed(numbered(type + "step", 1, 3), x, y);
   }
   if (player::loc.x == x && !player::ducking) player::die(type);

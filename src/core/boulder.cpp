@@ -25,11 +25,7 @@ boulder::boulder(std::int64_t x, std::int64_t y, std::optional<int> default_dir)
 void boulder::loop() {
   if (movetimer.elapsed() >= movetime && !globals::paused) {
     movetimer.restart();
-    if (dir == globals::Right) {
-      x += 1;
-    } else if (dir == globals::Left) {
-      x -= 1;
-    }
+    x += globals::step_along(dir);
     globals::p().update_sound_2d(bouldsound, static_cast<double>(x), static_cast<double>(y));
   }
   if (x == player::loc.x) player::die("boulder");

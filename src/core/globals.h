@@ -33,6 +33,10 @@ inline constexpr int Right = 2;
 inline constexpr int Forward = 3;
 inline constexpr int Backward = 4;
 
+// The square a mover on the track goes per step in a direction: +1 to the
+// right, -1 to the left, 0 in any other.
+inline constexpr int step_along(int dir) { return dir == Right ? 1 : dir == Left ? -1 : 0; }
+
 // Loads the module once per process: the variables above take their load
 // values, dazuz::initialize(BASS) runs when the engine is not running (a
 // running engine and its back-end are left as they are), then the game sound

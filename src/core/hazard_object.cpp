@@ -2,6 +2,7 @@
 
 #include "core/animal.h"
 #include "core/functions.h"
+#include "core/map.h"
 #include "core/passpoint.h"
 #include "core/player.h"
 #include "core/sound_source.h"
@@ -27,6 +28,10 @@ void hazard::hloop() {
     if (deadly(a.x) && a.y == 0 && !a.dead) a.die(type);
   });
   if (deadly(player::loc.x) && player::loc.y == 0) player::die(type, true);
+}
+
+void spawn_ground_hazard(std::int64_t minx, std::int64_t maxx, std::int64_t y) {
+  if (const auto kind = functions::get_hazard_at(map::get_tile_at(minx, 0))) spawn_hazard(minx, maxx, y, y, *kind);
 }
 
 void spawn_hazard(std::int64_t minx, std::int64_t maxx, std::int64_t miny, std::int64_t maxy,

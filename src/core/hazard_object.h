@@ -30,6 +30,9 @@ extern object_list<hazard> hazards;
 
 void spawn_hazard(std::int64_t minx, std::int64_t maxx, std::int64_t miny, std::int64_t maxy,
                   const std::string& type = "electric", bool has_ledge = true);
+// A hole of the kind the ground holds at minx, from minx to maxx at height y;
+// past the last surface the ground holds no kind, and nothing is spawned.
+void spawn_ground_hazard(std::int64_t minx, std::int64_t maxx, std::int64_t y);
 // Runs every listed hole once.
 void hazardcheckloop();
 // Every hole removed (a run's reset).

@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/inventory.h"
 #include "core/menustuff.h"
+#include "core/placed_sound.h"
 #include "core/player.h"
 #include "core/prefs.h"
 #include "core/shop.h"
@@ -20,7 +21,6 @@
 #include "dazuz/dazuz.h"
 #include "dazuz/errors.h"
 #include "platform/desktop.h"
-#include "platform/random.h"
 #include "platform/settings.h"
 #include "tools/dirfile.h"
 #include "tools/dlgs.h"
@@ -225,21 +225,18 @@ screen learnsoundsmenu() {
   auto m = setupmenu(true);
   m.callback = lmc;
   m.select_with_enter = false;
-  const auto drawn = [](const std::string& stem, int highest) {
-    return stem + std::to_string(platform::random_int(1, highest)) + ".ogg";
-  };
   m.add_item_tts("Collectable item", "itemswitch.ogg");
   m.add_item_tts("swinging blade", "blade.ogg");
   m.add_item_tts("A bomb falls from the sky", "bombfall.ogg");
   m.add_item_tts("A boulder is aproaching you", "boulder_loop.ogg");
   m.add_item_tts("A boulder is destroyed by a rock", "boulder_die.ogg");
-  m.add_item_tts("Locked gate", drawn("gate", 2));
-  m.add_item_tts("You open a door", drawn("gateopen", 3));
+  m.add_item_tts("Locked gate", numbered("gate", 1, 2));
+  m.add_item_tts("You open a door", numbered("gateopen", 1, 3));
   m.add_item_tts("You run into a door", "doorhit.ogg");
   m.add_item_tts("You pass a barrior", "passpoint.ogg");
   m.add_item_tts("You level up (its pitch is higher as you level your character)", "levelup.ogg");
   m.add_item_tts("Electricity hole", "loopelectric.ogg");
-  m.add_item_tts("A firepit is near by", drawn("loopfire", 3));
+  m.add_item_tts("A firepit is near by", numbered("loopfire", 1, 3));
   m.add_item_tts("A lavapit is near by", "lava.ogg");
   m.add_item_tts("Wall indicator(its pitch is higher as you are closer to a wall)", "sonar.ogg");
   (void)m.run(

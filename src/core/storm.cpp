@@ -6,7 +6,6 @@
 #include "core/functions.h"
 #include "core/globals.h"
 #include "core/hazard_object.h"
-#include "core/map.h"
 #include "core/player.h"
 #include "core/wall_border.h"
 #include "platform/random.h"
@@ -34,11 +33,7 @@ void spawn_one(const std::string& type) {
     door::spawn_door(px + random_int(30, 60), 0);
   } else if (type == "hazard") {
     const std::int64_t rx = random_int(px + 20, px + 50);
-    const std::int64_t w = random_int(2, 4);
-    // Past the last surface the ground holds no hazard kind: no hole there.
-    if (const auto kind = functions::get_hazard_at(map::get_tile_at(rx, 0))) {
-      hazard_object::spawn_hazard(rx, rx + w, 0, 0, *kind);
-    }
+    hazard_object::spawn_ground_hazard(rx, rx + random_int(2, 4), 0);
   }
 }
 

@@ -33,12 +33,10 @@ weapon::weapon(std::int64_t x, std::int64_t y, std::string type, int direction, 
 void weapon::wloop() {
   if (movetimer.elapsed() >= movetime) {
     movetimer.restart();
-    if (direction == globals::Right) {
+    // A shot with no way to go stands still and never runs out of range.
+    if (const int step = globals::step_along(direction)) {
       c += 1;
-      x += 1;
-    } else if (direction == globals::Left) {
-      c += 1;
-      x -= 1;
+      x += step;
     }
   }
   if (loopsound) globals::p().update_sound_2d(loop, static_cast<double>(x), static_cast<double>(y));

@@ -15,7 +15,6 @@
 #include "core/globals.h"
 #include "core/hazard_object.h"
 #include "core/item.h"
-#include "core/map.h"
 #include "core/player.h"
 #include "core/tutorial.h"
 #include "core/wall_border.h"
@@ -62,11 +61,7 @@ void random_hazard() {
   if (hspawntimer.elapsed() < threshold || tutorial::active) return;
   hspawntimer.restart();
   const std::int64_t minx = player::loc.x + random_int(10, 40);
-  const std::int64_t width = random_int(2, 4);
-  // Past the last surface the ground holds no hazard kind: no hole there.
-  if (const auto kind = functions::get_hazard_at(map::get_tile_at(minx, 0))) {
-    hazard_object::spawn_hazard(minx, minx + width, -3, -3, *kind);
-  }
+  hazard_object::spawn_ground_hazard(minx, minx + random_int(2, 4), -3);
 }
 
 void timed_spawns() {

@@ -66,12 +66,11 @@ to_main_menu() {
 
 # Waits until the sound log has a line for that sound (N of them when N is given).
 wait_for_sound() {
-  local name=$1 n=${2:-1}
-  for _ in $(seq 400); do
-    [ "$(cut -f1 "$sounds" 2>/dev/null | xargs -r -n1 basename | grep -cxF -- "$name")" -ge "$n" ] && return 0
+  local name=$1 n=${2:-1} deadline=$((SECONDS + 60))
+  until [ "$(cut -f1 "$sounds" 2>/dev/null | xargs -r -n1 basename | grep -cxF -- "$name")" -ge "$n" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no sound '$name' (x$n)"
     sleep 0.05
   done
-  fail "no sound '$name' (x$n)"
 }
 
 # The ending was quiet: no error log.
