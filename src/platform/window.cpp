@@ -38,6 +38,21 @@ void log_key(const SDL_Event& e) {
   }
 }
 
+// Window events after which the system expects the window drawn again.
+bool asks_for_redraw(Uint8 window_event) {
+  switch (window_event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: return true;
+    default: return false;
+  }
+}
+
+std::uint64_t surface_copies = 0;
+
 class SdlAdapter final : public Adapter {
  public:
   void init() override {
@@ -57,6 +72,7 @@ class SdlAdapter final : public Adapter {
     // A surface to refresh; nothing is ever drawn into it.
     if (SDL_GetWindowSurface(sdl_window_) == nullptr) throw sdl_failure("cannot open the window");
     SDL_StartTextInput();
+    redraw_due_ = true;
     window_.width = width;
     window_.height = height;
     return &window_;
@@ -95,6 +111,8 @@ class SdlAdapter final : public Adapter {
         out.repeat = e.key.repeat != 0;
         if (e.type == SDL_KEYDOWN) out.unicode = control_text(e.key.keysym.sym);
         log_key(e);
+      } else if (e.type == SDL_WINDOWEVENT) {
+        if (asks_for_redraw(e.window.event)) redraw_due_ = true;
       } else if (e.type == SDL_TEXTINPUT) {
         out.unicode = e.text.text;
         // SDL reports a key's text as a text event right after its key-down:
@@ -120,10 +138,16 @@ class SdlAdapter final : public Adapter {
 
   int modifier_state() override { return static_cast<int>(SDL_GetModState()); }
 
+  // Nothing is ever drawn, so the window's content changes only when the
+  // system asks for it again: copying the unchanged surface to the display
+  // every frame would cost a round trip to the X server for nothing.
   void refresh() override {
-    if (sdl_window_ == nullptr) return;
+    if (sdl_window_ == nullptr || !redraw_due_) return;
+    redraw_due_ = false;
     // Asking again renews the surface after the window manager resized it.
-    if (SDL_GetWindowSurface(sdl_window_) != nullptr) SDL_UpdateWindowSurface(sdl_window_);
+    if (SDL_GetWindowSurface(sdl_window_) != nullptr && SDL_UpdateWindowSurface(sdl_window_) == 0) {
+      ++surface_copies;
+    }
   }
 
   void push_event(const Event& event) override {
@@ -160,6 +184,7 @@ class SdlAdapter final : public Adapter {
 
  private:
   SDL_Window* sdl_window_ = nullptr;
+  bool redraw_due_ = false;
   Window window_;
 };
 
@@ -177,5 +202,7 @@ Adapter& adapter() {
 }
 
 void set_adapter(std::shared_ptr<Adapter> adapter) { slot() = std::move(adapter); }
+
+std::uint64_t sdl_surface_copies() { return surface_copies; }
 
 }  // namespace platform::window

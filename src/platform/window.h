@@ -65,7 +65,9 @@ class Adapter {
   virtual int scancode_from_key(int key) = 0;
   // The live modifier state (KMOD_... bits), read now.
   virtual int modifier_state() = 0;
-  // Redraws the whole window (nothing is drawn into it).
+  // Redraws the whole window (nothing is drawn into it). Content that has
+  // not changed is not sent again: only a window the system asked to have
+  // drawn (shown, exposed, resized, restored) is copied to the display.
   virtual void refresh() = 0;
   // Posts an event into the queue; it comes back from fetch_events.
   virtual void push_event(const Event& event) = 0;
@@ -77,5 +79,9 @@ class Adapter {
 Adapter& adapter();
 // Installs an adapter (nullptr goes back to the SDL one).
 void set_adapter(std::shared_ptr<Adapter> adapter);
+
+// How many times the SDL adapter has copied its window to the display, for
+// tests and benchmarks.
+std::uint64_t sdl_surface_copies();
 
 }  // namespace platform::window

@@ -19,6 +19,8 @@ namespace {
 
 std::unique_ptr<Sound> audio;
 
+// The pause between two looks at the keys of a spoken dialog.
+constexpr long long turn_ms = 5;
 // A fade on dismissal ends here.
 constexpr double dismissed_volume = -30;
 const std::string clip_prefix = "audio::";
@@ -60,6 +62,8 @@ void dlg(const std::string& message) {
     if (dazuz::keys_pressed({keys::K_LEFT, keys::K_RIGHT, keys::K_UP, keys::K_DOWN})) {
       tools::speak(message + ". Press enter to continue", true);
     }
+    // As a menu turns: a key is still answered within a few milliseconds.
+    platform::sleep_ms(turn_ms);
   }
 }
 

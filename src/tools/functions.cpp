@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -368,6 +369,7 @@ std::string number_to_hex_string(long long number) {
 
 void fade_sound(dazuz::audio::bass::Sound& handle, double time_per_fade) {
   constexpr int kSilence = -100;
+  constexpr double kTurnMs = 5;
   dazuz::utils::timer::Timer timer;
   // Without a stream the volume never moves; below -100 dB it is already out.
   while (handle.is_active() && handle.volume() > kSilence) {
@@ -376,6 +378,9 @@ void fade_sound(dazuz::audio::bass::Sound& handle, double time_per_fade) {
       timer.restart();
       handle.volume(handle.volume() - 1);
     }
+    // Between passes it sleeps as a menu turns, never past the next step.
+    const double until_step = time_per_fade - static_cast<double>(timer.elapsed());
+    if (until_step > 0) platform::sleep(std::min(until_step, kTurnMs) / 1000.0);
   }
   handle.stop();
   handle.close();

@@ -98,7 +98,7 @@ std::string number_to_hex_string(long long number);
 // ---------------------------------------------------------------------------
 
 // Lowers the volume 1 dB every time_per_fade ms down to -100 dB, pumping the
-// engine's events on every pass without sleeping, then stops the sound and
+// engine's events on every pass (at most 5 ms apart), then stops the sound and
 // frees its stream. Returns at once (stopping and freeing) when the sound
 // holds no stream or is already at -100 dB or below.
 void fade_sound(dazuz::audio::bass::Sound& handle, double time_per_fade);

@@ -89,10 +89,13 @@ TEST_F(MainMenu, SpeakerTestPlaysFourLeftThenFourRight) {
   const auto plays = run.heard("sonarhazard.ogg");
   ASSERT_EQ(plays.size(), 8u);
   for (std::size_t i = 0; i < plays.size(); ++i) EXPECT_EQ(plays[i].sound.pan, i < 4 ? -100 : 100) << i;
-  // Each play waits for the one before to end.
+  // Each play waits for the one before to end. A start is seen at the pump
+  // before it, which a wait for a sound's end runs every 6 ms (1 ms of
+  // pumping, 5 of rest).
+  constexpr double turn_ms = 6;
   for (std::size_t i = 1; i < plays.size(); ++i) {
     if (i != 4) {
-      EXPECT_GE(plays[i].at_ms - plays[i - 1].at_ms, 20);
+      EXPECT_GE(plays[i].at_ms - plays[i - 1].at_ms, 20 - turn_ms);
     }
   }
   // The fourth play (20 ms) ends, then 800 ms pass before the next message

@@ -1,5 +1,5 @@
 // The dialogs through the real engine pump on the scripted window, which
-// moves the manual clock 1 ms per pump (dialogs pump without sleeping), the
+// moves the manual clock 1 ms per pump (as pumping itself takes time), the
 // silent device and a recording speech output. The key scripts of dlg end
 // with a window close: a dialog that does not return where it should ends
 // the process there (ProcessEnded) instead of hanging the test.
@@ -109,6 +109,24 @@ TEST_F(DialogTest, AClipboardThatRefusesLeavesTheDialogOpen) {
   tools::dlgs::dlg("Door open");
   expect_returned_before_close();
   EXPECT_EQ(speech->texts(), (Texts{"Door open", "message could not be copied to clipboard"}));
+}
+
+TEST_F(DialogTest, WaitingLoopsRestFiveMillisecondsATurn) {
+  // A spoken dialog: Enter comes with the 21st pump, after 20 turns of rest.
+  engine.window().script(idle(20) + Frames{{ScriptedWindow::key_down(K_RETURN)}});
+  int pumps = engine.window().pumps;
+  double slept = clock.slept();
+  tools::dlgs::dlg("Door open");
+  EXPECT_EQ(engine.window().pumps - pumps, 21);
+  EXPECT_NEAR(clock.slept() - slept, 20 * 0.005, 1e-9);
+  drain();
+  // The two cues of a sequence, each played to its end (0.2 s): a pump
+  // every 6 ms (1 ms of pumping, 5 of rest), not one a millisecond.
+  pumps = engine.window().pumps;
+  slept = clock.slept();
+  tools::dlgs::extended_dialogs("");
+  EXPECT_NEAR(engine.window().pumps - pumps, 2 * 0.2 / 0.006, 3);
+  EXPECT_NEAR(clock.slept() - slept, 2 * 0.2 * 5 / 6, 0.015);
 }
 
 TEST_F(DialogTest, ClosingTheWindowEndsTheProgramFromTheDialog) {

@@ -143,10 +143,21 @@ class FadeOut : public Fade {
 };
 
 TEST_F(FadeOut, StepsDownToSilenceThenReleases) {
-  tools::fade_sound(sound, 10);
-  EXPECT_FALSE(sound.is_active());
-  EXPECT_EQ(slept_ms(), 0);  // it never sleeps
-  EXPECT_NEAR(pumps(), 200, 2);  // one dB per 10 ms, one pump per 5 ms
+  // Each pump here takes 5 ms; between pumps it rests up to 5 ms, never past
+  // the next step: 100 steps of 1 dB, each on time.
+  for (const double step_ms : {10.0, 20.0}) {
+    SCOPED_TRACE(step_ms);
+    ASSERT_TRUE(sound.load("a.wav"));
+    const double start = clock_.now();
+    const int pumps_before = pumps();
+    const double slept_before = slept_ms();
+    tools::fade_sound(sound, step_ms);
+    EXPECT_FALSE(sound.is_active());
+    const double took_ms = (clock_.now() - start) * 1000;
+    EXPECT_NEAR(took_ms, 100 * step_ms, 15) << "within a turn or two";
+    EXPECT_NEAR(pumps() - pumps_before, took_ms / 10, 2) << "a pump every 10 ms: 5 of pumping, 5 of rest";
+    EXPECT_NEAR(slept_ms() - slept_before, took_ms / 2, 10);
+  }
 }
 
 TEST_F(FadeOut, AlreadySilentOrEmptyReleasesAtOnce) {

@@ -11,6 +11,7 @@
 #include "dazuz/audio/bass/bass.h"
 #include "dazuz/dazuz.h"
 #include "dazuz/packfile.h"
+#include "platform/clock.h"
 #include "platform/bass/wide_text.h"
 
 namespace dazuz::audio::bass::sound {
@@ -36,6 +37,9 @@ const char* sound_log() {
 }
 
 load_observer observer = nullptr;
+
+// The pause between two turns of play_wait, as a menu turns.
+constexpr long long wait_turn_ms = 5;
 
 }  // namespace
 
@@ -195,7 +199,10 @@ bool Sound::play_looped() { return start(true); }
 
 bool Sound::play_wait() {
   if (!start(false)) return false;
-  while (handle && handle->is_playing()) dazuz::process_events();
+  while (handle && handle->is_playing()) {
+    dazuz::process_events();
+    platform::sleep_ms(wait_turn_ms);
+  }
   return true;
 }
 

@@ -97,7 +97,7 @@ class Sound {
   bool stream(const std::string& data);
   // Plays once (looping off): from where it was paused, or from the start.
   bool play();
-  // Plays once and pumps the engine's events until it has ended.
+  // Plays once and pumps the engine's events every 5 ms until it has ended.
   bool play_wait();
   bool play_looped();
   // Only while playing: stops and rewinds, answers true; otherwise false.

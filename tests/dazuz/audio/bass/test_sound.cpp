@@ -195,8 +195,9 @@ TEST_F(BassSound, PlayWaitPumpsEventsUntilTheSoundEnds) {
   double start = clock_.now();
   EXPECT_TRUE(s.play_wait());
   EXPECT_FALSE(s.handle->is_playing());
-  EXPECT_NEAR(clock_.now() - start, 0.5, 0.011);
-  EXPECT_NEAR(engine_->window().pumps - pumps_before, 50, 1);
+  // A turn is a pump (10 ms here) and 5 ms of rest.
+  EXPECT_NEAR(clock_.now() - start, 0.5, 0.016);
+  EXPECT_NEAR(engine_->window().pumps - pumps_before, 0.5 / 0.015, 1);
 }
 
 TEST_F(BassSound, CloseFreesTheStreamOnceAndTheSoundCanLoadAgain) {
