@@ -12,6 +12,7 @@
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -163,6 +164,37 @@ TEST_F(ErrorHandler, NoReportCarriesAKey) {
 TEST_F(ErrorHandler, AFailureOfAnyKindIsReported) {
   EXPECT_EQ(main_::guarded([] { throw 42; }), 1);
   EXPECT_EQ(read_file(log_path()), "\nint\n");
+}
+
+// Before the catch-all: boxes that cannot be shown end the program at once
+// with status 1 and one line naming the cause, before any window, prompt,
+// log or save.
+TEST_F(ErrorHandler, WithoutBoxesTheProgramEndsBeforeItsStart) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> cause;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"boxes can be shown", std::nullopt, 0, ""},
+      {"no display", "no display is set (DISPLAY is empty)", 1,
+       "brisvane-dorrelay: the message and input boxes cannot be shown: no display is set (DISPLAY is empty)\n"},
+  };
+  const auto windows = run.engine.window().opened.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desktop.boxes->cause = c.cause;
+    core::globals::compiled = true;
+    std::ostringstream err;
+    EXPECT_EQ(main_::prepare(err), c.status);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(core::globals::compiled, c.status != 0);
+  }
+  EXPECT_EQ(run.engine.window().opened.size(), windows);
+  EXPECT_THAT(desktop.boxes->shown, IsEmpty());
+  EXPECT_FALSE(fs::exists(log_path().parent_path()));
+  EXPECT_FALSE(fs::exists(save_file()));
 }
 
 // ---------------------------------------------------------------------------
