@@ -29,6 +29,7 @@
 #include "support/scripted_desktop.h"
 #include "support/spoken_keys.h"
 #include "support/temp_folder.h"
+#include "tools/motd.h"
 
 using namespace dazuz;  // key codes
 using testing::ElementsAre;
@@ -337,6 +338,44 @@ TEST_F(StartUp, FirstStartInOrder) {
     core::prefs::load_prefs();
     EXPECT_EQ(core::prefs::name, "Ada");
     EXPECT_EQ(core::prefs::firsttime, 0);
+  }
+}
+
+// A start without a message of the day after one that showed it: no cue,
+// no empty dialog before the main menu, and the remembered message stays.
+TEST_F(StartUp, NoMessageAfterARememberedOneShowsNothing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> reply;  // no value: nothing listens
+  };
+  const Case cases[] = {{"offline", std::nullopt}, {"an empty message", "12||1.63||"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::prefs::reset();
+    core::prefs::name = "Ada";
+    core::prefs::firsttime = 0;
+    core::prefs::motdhash = "Hello";
+    core::prefs::save_prefs();
+    core::prefs::reset();
+    tools::motd::webmotd.clear();
+    testsupport::HttpFixture fixture;
+    std::string url = "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
+    if (c.reply) {
+      fixture.reply(200, *c.reply);
+      url = fixture.base_url();
+    }
+    testsupport::EnvScope env("BRISVANE_SERVER_URL", url);
+    run.forget();
+
+    EXPECT_EQ(start(), 0);
+    for (const auto& name : run.names()) {
+      EXPECT_NE(name, "newmotd.ogg");
+      EXPECT_NE(name, "dlg.ogg");
+    }
+    EXPECT_EQ(run.texts(), Texts{main_menu});
+    core::prefs::reset();
+    core::prefs::load_prefs();
+    EXPECT_EQ(core::prefs::motdhash, "Hello");
   }
 }
 
