@@ -6,6 +6,7 @@
 #include "dazuz/utils/number_to_words.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "tools/dlgs.h"
 #include "tools/functions.h"
 #include "tools/motd.h"
@@ -55,13 +56,18 @@ std::optional<reply_fields> read_reply(const std::string& body) {
   // A first field that is not a whole number is as unusable as a short reply.
   if (fields.size() < 3 || dazuz::utils::read_whole_number(fields[0], count) != dazuz::utils::whole_text::ok)
     return std::nullopt;
-  return reply_fields{count, fields[1], fields[2]};
+  // The version and the message are spoken: nothing unprintable gets through.
+  return reply_fields{count, platform::utf8::printable(fields[1]), platform::utf8::printable(fields[2])};
 }
 
 void CheckForUpdates(bool clear_motd) {
-  const auto reply = platform::http::get(platform::settings::server_base_url() + "/games.php",
-                                         {{"game", "Brisvane"}, {"platform", platform::platform_name()}},
-                                         {.limits = check_timeouts, .fail_on_error_status = false});
+  const std::string url = platform::settings::server_base_url() + "/games.php";
+  const platform::http::fields query = {{"game", "Brisvane"}, {"platform", platform::platform_name()}};
+  const platform::http::timeouts limits = check_timeouts;
+  const auto reply = tools::wait_for_request<platform::http::response>([url, query, limits](const auto& abandoned) {
+    return platform::http::get(url, query,
+                               {.limits = limits, .fail_on_error_status = false, .abandoned = &abandoned});
+  });
   if (!reply.ok) return;
   const auto fields = read_reply(reply.body);
   if (!fields) {
