@@ -17,7 +17,6 @@
 #include "core/prefs.h"
 #include "core/shop.h"
 #include "core/update_checker.h"
-#include "dazuz/audio/bass/sound.h"
 #include "dazuz/dazuz.h"
 #include "dazuz/errors.h"
 #include "platform/desktop.h"
@@ -76,7 +75,8 @@ bool within_limit(const std::string& answer) {
 }
 
 void speaker_test() {
-  dazuz::audio::bass::Sound sound;
+  const auto made = dazuz::backend_package().make_sound();
+  auto& sound = *made;
   sound.load("sonarhazard.ogg");
   sound.pan(-100);
   dlg("You will here these sounds in your left ear");
