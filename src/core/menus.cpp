@@ -228,7 +228,7 @@ screen helpmenu() {
     dlg("A page to the online manual will be opened on your web browser");
     // The browser call on every system: the address comes from a setting
     // that the environment can change, so it never reaches a command line.
-    platform::desktop::browser().open_url(manual_address());
+    if (!platform::desktop::browser().open_url(manual_address())) dlg("The online manual could not be opened");
   }
   if (chosen->name == "tut") game::start(true);
   return {helpmenu};

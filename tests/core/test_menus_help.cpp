@@ -123,6 +123,25 @@ TEST_F(Help, TheManualOpensInTheBrowser) {
   }
 }
 
+// No browser could be started: the player is told, then the help menu.
+TEST_F(Help, AManualThatCannotBeOpenedIsToldThenTheHelpMenu) {
+  struct NoBrowser : platform::desktop::Browser {
+    bool open_url(const std::string&) override { return false; }
+  };
+  platform::desktop::set_browser(std::make_shared<NoBrowser>());
+  const std::string page = "A page to the online manual will be opened on your web browser";
+  const std::string failed = "The online manual could not be opened";
+  keys()
+      .when(help_intro, {K_DOWN, K_RETURN})
+      .when(page, {K_RETURN})
+      .when(failed, {K_RETURN})
+      .when(help_intro, {K_ESCAPE})
+      .when(main_intro, {K_ESCAPE});
+  expect_exited(show({core::menus::helpmenu}));
+  EXPECT_EQ(said_from(page), (Texts{page, failed, help_intro, main_intro + ". start game"}));
+  platform::desktop::set_browser(nullptr);
+}
+
 TEST_F(Help, EveryLessonPlaysItsFile) {
   run.random.script(1, 2, {2});
   run.random.script(1, 3, {3, 2});
