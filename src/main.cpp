@@ -5,14 +5,11 @@
 #include <exception>
 #include <iostream>
 
-#include "core/globals.h"
 #include "core/main.h"
 #include "core/modules.h"
 #include "dazuz/dazuz.h"
 #include "platform/system.h"
-#include "speech/auto_.h"
 #include "tools/boxes.h"
-#include "tools/dlgs.h"
 
 namespace {
 
@@ -29,16 +26,7 @@ void shut_down() {
 int main() {
   // Every requested end unwinds to the catch-all, which lets it through.
   platform::set_exit_hook([](int status) { throw platform::ProcessEnded{status}; });
-  try {
-    core::globals::load();
-    tools::dlgs::dlgaudio();
-    speech::auto_::v();
-    tools::toolkit_available();
-    core::globals::compiled = false;
-  } catch (...) {
-    std::cerr << core::main::failure_report() << std::flush;
-    return 1;
-  }
+  if (const int status = core::main::prepare(std::cerr); status != 0) return status;
   const int status = core::main::guarded([] {
     core::load_modules();
     core::main::run();

@@ -43,7 +43,8 @@ extern std::int64_t wallspawntime;
 // Runs one run (a tutorial run with t) and returns when it has ended: reset,
 // the track of five surfaces and their five ambience areas, the countdown
 // (not in the tutorial), then frames until Escape or a death; last the
-// ambience is dropped, the run reset once more and the tutorial flag cleared.
+// ambience is dropped, the run reset once more and the tutorial flag cleared;
+// a tutorial run also gives the statistics back as they were before it.
 void start(bool t = false);
 
 // The run state back to the beginning of a run. The player's lives, health,

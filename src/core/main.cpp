@@ -27,6 +27,23 @@
 
 namespace core::main {
 
+int prepare(std::ostream& err) {
+  try {
+    globals::load();
+    tools::dlgs::dlgaudio();
+    speech::auto_::v();
+    if (std::string cause; !tools::toolkit_available(&cause)) {
+      err << "brisvane-dorrelay: the message and input boxes cannot be shown: " << cause << std::endl;
+      return 1;
+    }
+    globals::compiled = false;
+  } catch (...) {
+    err << failure_report() << std::flush;
+    return 1;
+  }
+  return 0;
+}
+
 void run(const std::string& p) {
   globals::set_sound_location(p.empty() ? "sounds.dat" : p + "/sounds.dat", platform::settings::pack_key());
   dazuz::show_window("Brisvane Dorrelay! " + globals::version);

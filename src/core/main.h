@@ -3,9 +3,18 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace core::main {
+
+// The program's steps before the catch-all: the shared state with the
+// engine, the dialogs with the speech output, the boxes, then `compiled`
+// false. Gives 0 when all is in place; otherwise the exit status 1, after
+// the failure's report on err. Boxes that cannot be shown end the program
+// the same way, with one line naming the cause: the name prompt, the error
+// box and the test build's questions have nowhere else to go.
+int prepare(std::ostream& err);
 
 // Opens the sound pack (p + "/sounds.dat", or "sounds.dat" in the working
 // folder when p is empty), shows the window, loads the preferences, plays

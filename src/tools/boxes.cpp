@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <utility>
 
@@ -36,6 +37,18 @@ bool start_toolkit() {
   return true;
 }
 
+// What the toolkit needs and lacked, named for a one-line report.
+std::string start_failure() {
+  const auto set = [](const char* name) -> std::string {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  };
+  const std::string x11 = set("DISPLAY");
+  const std::string wayland = set("WAYLAND_DISPLAY");
+  if (x11.empty() && wayland.empty()) return "no display is set (DISPLAY is empty)";
+  return "the dialog toolkit could not start on the display " + (x11.empty() ? wayland : x11);
+}
+
 class ToolkitBoxes final : public Boxes {
  public:
   std::optional<std::string> input(const std::string& title, const std::string& text) override {
@@ -52,6 +65,11 @@ class ToolkitBoxes final : public Boxes {
       return;
     }
     wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxCENTRE, nullptr);
+  }
+
+  std::optional<std::string> unavailable() override {
+    if (start_toolkit()) return std::nullopt;
+    return start_failure();
   }
 };
 
@@ -70,7 +88,11 @@ Boxes& boxes() {
 
 void set_boxes(std::shared_ptr<Boxes> b) { boxes_slot() = std::move(b); }
 
-bool toolkit_available() { return start_toolkit(); }
+bool toolkit_available(std::string* cause) {
+  const auto why = boxes().unavailable();
+  if (why && cause) *cause = *why;
+  return !why;
+}
 
 void toolkit_shutdown() {
   if (toolkit == Toolkit::running) wxEntryCleanup();

@@ -16,6 +16,8 @@ class Boxes {
   virtual std::optional<std::string> input(const std::string& title, const std::string& text) = 0;
   // Returns once the user has closed the box.
   virtual void message(const std::string& title, const std::string& text) = 0;
+  // Why no box can be shown here, in a few words; no value when they can.
+  virtual std::optional<std::string> unavailable() { return std::nullopt; }
 };
 
 // The process-wide boxes. The toolkit's are made on first use; setting
@@ -23,10 +25,12 @@ class Boxes {
 Boxes& boxes();
 void set_boxes(std::shared_ptr<Boxes> b);
 
-// Whether the toolkit could start on this display (starts it when needed).
-// Without it, the input box answers no value and the message box writes its
-// caption and text to the standard error stream.
-bool toolkit_available();
+// Whether the process-wide boxes can be shown (the toolkit's: whether it
+// could start on this display, starting it when needed). When they cannot
+// and `cause` is given, it receives why. Without the toolkit the input box
+// answers no value and the message box writes its caption and text to the
+// standard error stream.
+bool toolkit_available(std::string* cause = nullptr);
 // Shuts the toolkit down (it may start again on the next box).
 void toolkit_shutdown();
 

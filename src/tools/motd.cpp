@@ -9,7 +9,9 @@ namespace tools::motd {
 std::string webmotd;
 
 void copmotd() {
-  if (webmotd == core::prefs::motdhash) return;
+  // No message (an offline start, an empty field) is nothing to show, and
+  // must not make the remembered message look new next time.
+  if (webmotd.empty() || webmotd == core::prefs::motdhash) return;
   dazuz::audio::bass::Sound cue;
   cue.load("newmotd.ogg");
   cue.play_wait();

@@ -11,9 +11,11 @@ namespace tools::motd {
 // The current message of the day; "" until the update check stores one.
 extern std::string webmotd;
 
-// When webmotd differs from motdhash (exact texts): plays "newmotd.ogg" to
-// its end, shows webmotd with dlg (blocking until the player closes it) and
-// remembers it in motdhash. Otherwise does nothing. Saves nothing.
+// When webmotd is not empty and differs from motdhash (exact texts): plays
+// "newmotd.ogg" to its end, shows webmotd with dlg (blocking until the
+// player closes it) and remembers it in motdhash. Otherwise does nothing:
+// an empty message is never shown and never replaces the remembered one.
+// Saves nothing.
 void copmotd();
 
 }  // namespace tools::motd

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "support/scripted_desktop.h"
 #include "support/spoken_keys.h"
 #include "support/temp_folder.h"
+#include "tools/motd.h"
 
 using namespace dazuz;  // key codes
 using testing::ElementsAre;
@@ -164,6 +166,37 @@ TEST_F(ErrorHandler, AFailureOfAnyKindIsReported) {
   EXPECT_EQ(read_file(log_path()), "\nint\n");
 }
 
+// Before the catch-all: boxes that cannot be shown end the program at once
+// with status 1 and one line naming the cause, before any window, prompt,
+// log or save.
+TEST_F(ErrorHandler, WithoutBoxesTheProgramEndsBeforeItsStart) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> cause;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"boxes can be shown", std::nullopt, 0, ""},
+      {"no display", "no display is set (DISPLAY is empty)", 1,
+       "brisvane-dorrelay: the message and input boxes cannot be shown: no display is set (DISPLAY is empty)\n"},
+  };
+  const auto windows = run.engine.window().opened.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desktop.boxes->cause = c.cause;
+    core::globals::compiled = true;
+    std::ostringstream err;
+    EXPECT_EQ(main_::prepare(err), c.status);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(core::globals::compiled, c.status != 0);
+  }
+  EXPECT_EQ(run.engine.window().opened.size(), windows);
+  EXPECT_THAT(desktop.boxes->shown, IsEmpty());
+  EXPECT_FALSE(fs::exists(log_path().parent_path()));
+  EXPECT_FALSE(fs::exists(save_file()));
+}
+
 // ---------------------------------------------------------------------------
 // Start-up
 
@@ -264,6 +297,44 @@ TEST_F(StartUp, FirstStartInOrder) {
     core::prefs::load_prefs();
     EXPECT_EQ(core::prefs::name, "Ada");
     EXPECT_EQ(core::prefs::firsttime, 0);
+  }
+}
+
+// A start without a message of the day after one that showed it: no cue,
+// no empty dialog before the main menu, and the remembered message stays.
+TEST_F(StartUp, NoMessageAfterARememberedOneShowsNothing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> reply;  // no value: nothing listens
+  };
+  const Case cases[] = {{"offline", std::nullopt}, {"an empty message", "12||1.63||"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::prefs::reset();
+    core::prefs::name = "Ada";
+    core::prefs::firsttime = 0;
+    core::prefs::motdhash = "Hello";
+    core::prefs::save_prefs();
+    core::prefs::reset();
+    tools::motd::webmotd.clear();
+    testsupport::HttpFixture fixture;
+    std::string url = "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
+    if (c.reply) {
+      fixture.reply(200, *c.reply);
+      url = fixture.base_url();
+    }
+    testsupport::EnvScope env("BRISVANE_SERVER_URL", url);
+    run.forget();
+
+    EXPECT_EQ(start(), 0);
+    for (const auto& name : run.names()) {
+      EXPECT_NE(name, "newmotd.ogg");
+      EXPECT_NE(name, "dlg.ogg");
+    }
+    EXPECT_EQ(run.texts(), Texts{main_menu});
+    core::prefs::reset();
+    core::prefs::load_prefs();
+    EXPECT_EQ(core::prefs::motdhash, "Hello");
   }
 }
 

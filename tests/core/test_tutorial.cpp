@@ -19,6 +19,7 @@
 #include "core/player.h"
 #include "core/playerstats.h"
 #include "core/prefs.h"
+#include "core/sound_source.h"
 #include "core/tutorial.h"
 #include "core/wall_border.h"
 #include "dazuz/dazuz.h"
@@ -293,6 +294,109 @@ TEST_F(TutorialCourse, NoHolesOrItemsWhileActiveBothInAnOrdinaryRunAfter) {
   EXPECT_FALSE(tut::active);
   run.begin_run();
   EXPECT_EQ(placed_within(20000, false), std::make_pair(true, true));
+}
+
+// Four ambience areas around a player on square 5: the volume each one's
+// place gives it, and the volume it has while a lesson runs.
+struct Area {
+  std::int64_t lx, rx;
+  int placed, during;
+};
+const std::vector<Area> areas_around_5 = {
+    {0, 530, 0, -40},    // the player stands in it
+    {15, 30, -20, -40},  // 10 squares off
+    {25, 30, -40, -40},  // 20 off: already at the lesson's volume
+    {44, 60, -78, -78},  // 39 off: quieter than the lesson's volume
+};
+
+void spawn_areas() {
+  for (const auto& a : areas_around_5) core::sound_source::spawn_source(a.lx, a.rx, 0, 15, "birds3.ogg");
+}
+
+// The areas' volumes as they are now.
+std::vector<int> area_volumes() {
+  std::vector<int> out;
+  for (const auto& s : core::sound_source::sources) out.push_back(s->source_sound->handle.volume());
+  return out;
+}
+
+std::vector<int> volumes(int Area::*which) {
+  std::vector<int> out;
+  for (const auto& a : areas_around_5) out.push_back(a.*which);
+  return out;
+}
+
+TEST_F(TutorialCourse, ALessonRaisesNoAreaAndAKeyPressedInItsClosingCueIsActedOn) {
+  loc = {5, 0};
+  core::player::facing = core::globals::Right;
+  spawn_areas();
+  // From the lesson's frame to the first pump of the next frame: the loudest
+  // and the quietest each area was at any pump.
+  std::vector<int> loudest = area_volumes(), quietest = area_volumes();
+  bool watching = true, last_pump = false, pressed = false;
+  run.each_pump = [&] {
+    if (!watching) return;
+    const auto now = area_volumes();
+    for (std::size_t n = 0; n < now.size(); ++n) {
+      loudest[n] = std::max(loudest[n], now[n]);
+      quietest[n] = std::min(quietest[n], now[n]);
+    }
+    // The lesson's closing cue: its sound has been heard, the areas are on
+    // their way back up.
+    const auto cues = lesson_cues();
+    if (!pressed && std::count(cues.begin(), cues.end(), "tutorial_end.ogg") == 2) {
+      pressed = true;
+      run.press(run.now_ms(), K_LEFT);
+    }
+    if (last_pump) watching = false;
+  };
+  frame();
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(core::player::facing, core::globals::Left) << "the Left pressed during the cue turned the player";
+  EXPECT_EQ(run.heard("turn.ogg").size(), 1u);
+  last_pump = true;
+  frame();
+  EXPECT_EQ(loudest, volumes(&Area::placed)) << "no area was ever louder than its place makes it";
+  EXPECT_EQ(quietest, volumes(&Area::during));
+}
+
+// Counts of a tutorial run are practice: once it ends, whether with Escape
+// or not, the statistics are those from before it.
+TEST_F(TutorialCourse, ARunEndsWithTheStatisticsItBeganWith) {
+  auto& gs = core::playerstats::gs;
+  gs.steps = 40;
+  gs.jumps = 3;
+  gs.boulders_smashed = 1;
+  const auto before = gs.generate_stats({.me = false, .return_type = "text"});
+  std::int64_t steps_in_run = 0;
+  run.each_pump = [&] { steps_in_run = std::max(steps_in_run, gs.steps); };
+  run.press(6000, K_ESCAPE);  // past the first lesson's square
+  run.play(true);
+  EXPECT_GT(steps_in_run, 0);
+  EXPECT_LT(steps_in_run, 40) << "the run counted from zero";
+  EXPECT_EQ(gs.generate_stats({.me = false, .return_type = "text"}), before);
+  EXPECT_EQ(gs.steps, 40);
+  EXPECT_EQ(gs.boulders_smashed, 1);
+}
+
+// The cues walk the areas 1 dB a turn, resting 5 ms a turn; the lesson's
+// end gives every area the volume its place gives it, as the next frame does.
+TEST(TutorialCues, LowerNoAreaBelowItsPlaceAndGiveEachItsPlaceBack) {
+  testsupport::RunHarness run{{.sounds = lesson_sounds}};
+  run.begin_run();
+  loc = {5, 0};
+  spawn_areas();
+  auto& pool = core::sound_source::sourcepool();
+  pool.update_listener_2d(5, 0);
+  ASSERT_EQ(area_volumes(), volumes(&Area::placed));
+  const double slept = run.clock.slept();
+  core::tutorial::start();
+  EXPECT_EQ(area_volumes(), volumes(&Area::during));
+  EXPECT_NEAR(run.clock.slept() - slept, 40 * 0.005, 1e-9) << "40 turns of 1 dB, 5 ms each";
+  core::tutorial::end();
+  EXPECT_EQ(area_volumes(), volumes(&Area::placed));
+  pool.update_listener_2d(5, 0);
+  EXPECT_EQ(area_volumes(), volumes(&Area::placed));
 }
 
 TEST(TutorialCues, StartActivatesAndEndKeepsItActive) {

@@ -1,8 +1,10 @@
 // What the game's end-to-end tests need beside the game (HOME is the test's):
 //   save COINS      a save file with that many coins and an empty name
 //   show            the saved name and coins, as "name:[...]" and "coins:N"
+//   motd            the remembered message of the day, as "motd:[...]"
 //   serve REPLY     the loopback server answering REPLY to every request;
 //                   prints its address, serves until stdin closes
+//   refused         prints a loopback address where nothing listens
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -24,6 +26,15 @@ int main(int argc, char** argv) {
     std::printf("coins:%lld\n", core::prefs::coins);
     return 0;
   }
+  if (what == "motd" && argc == 2) {
+    core::prefs::load_prefs();
+    std::printf("motd:[%s]\n", core::prefs::motdhash.c_str());
+    return 0;
+  }
+  if (what == "refused" && argc == 2) {
+    std::printf("http://127.0.0.1:%d\n", testsupport::refused_port());
+    return 0;
+  }
   if (what == "serve" && argc == 3) {
     testsupport::HttpFixture fixture;
     for (int n = 0; n < 50; ++n) fixture.reply(200, argv[2]);
@@ -34,6 +45,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: %s save COINS | show | serve REPLY\n", argv[0]);
+  std::fprintf(stderr, "usage: %s save COINS | show | motd | serve REPLY | refused\n", argv[0]);
   return 2;
 }

@@ -27,7 +27,10 @@ class ScriptedBoxes : public tools::Boxes {
 
   std::optional<std::string> input(const std::string& title, const std::string& text) override;
   void message(const std::string& title, const std::string& text) override;
+  std::optional<std::string> unavailable() override { return cause; }
 
+  // Set: the boxes cannot be shown, for this reason.
+  std::optional<std::string> cause;
   std::deque<std::optional<std::string>> answers;
   std::vector<Shown> shown;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "tools/boxes.h"
 #include "tools/functions.h"
@@ -11,7 +12,9 @@ TEST(BoxesWithoutDisplay, ReportUnavailableAndAnswerNothing) {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
   tools::set_boxes(nullptr);
-  EXPECT_FALSE(tools::toolkit_available());
+  std::string cause;
+  EXPECT_FALSE(tools::toolkit_available(&cause));
+  EXPECT_EQ(cause, "no display is set (DISPLAY is empty)");
   EXPECT_EQ(tools::InputBox("name", "Enter your name"), std::nullopt);
   testing::internal::CaptureStderr();
   tools::MessageBox("error", "Please send bd_errors.log");

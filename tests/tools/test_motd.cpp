@@ -64,6 +64,7 @@ TEST_F(MotdTest, ANewMessageIsShownOnceAndRemembered) {
   EXPECT_TRUE(said().empty());
 }
 
+// Any difference makes a message new; no message at all is never new.
 TEST_F(MotdTest, AnyDifferenceCountsAsNew) {
   struct Case {
     const char* name;
@@ -74,7 +75,7 @@ TEST_F(MotdTest, AnyDifferenceCountsAsNew) {
       {"the same text", "Hello", "Hello", false},
       {"letter case", "Hello", "hello", true},
       {"a trailing space", "Hello", "Hello ", true},
-      {"an empty message after a remembered one", "Hello", "", true},
+      {"an empty message after a remembered one", "Hello", "", false},
       {"both empty", "", "", false},
   };
   for (const auto& c : cases) {

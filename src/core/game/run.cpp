@@ -100,6 +100,7 @@ void start(bool t) {
   }
   sound_source::destroy_all_sound_sources();
   reset(died, true);
+  if (t) tutorial::end_run();
   tutorial::active = false;
 }
 

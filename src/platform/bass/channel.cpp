@@ -120,14 +120,25 @@ Channel::Channel(std::unique_ptr<Decoder> decoder, bool loop)
     : looping(loop),
       decoder_(std::move(decoder)),
       channels_(decoder_->channels()),
+      rate_(decoder_->rate()),
       length_(decoder_->frames()) {}
 
+Channel::Channel(std::shared_ptr<const DecodedSound> sound, bool loop)
+    : looping(loop),
+      sound_(std::move(sound)),
+      channels_(sound_->channels),
+      rate_(sound_->rate),
+      length_(sound_->frames()) {}
+
 void Channel::prime() {
-  resident_ = length_ * channels_ <= kResidentSamples;
-  std::int64_t frames = resident_ ? length_ : kWindowFrames;
-  window_.assign(static_cast<std::size_t>(frames * channels_), 0.0f);
-  window_.shrink_to_fit();
-  if (ensure(0)) std::copy_n(window_.begin(), channels_, head_.begin());
+  if (sound_) {
+    win_start_ = 0;
+    win_len_ = length_;
+  } else {
+    window_.assign(static_cast<std::size_t>(kWindowFrames * channels_), 0.0f);
+    window_.shrink_to_fit();
+  }
+  if (ensure(0)) std::copy_n(frames_data(), channels_, head_.begin());
 }
 
 bool Channel::set_position_bytes(std::uint64_t bytes) {
@@ -143,7 +154,7 @@ void Channel::play(bool restart) {
 }
 
 double Channel::rate() const {
-  double r = freq == 0.0f ? decoder_->rate() : freq;
+  double r = freq == 0.0f ? rate_ : freq;
   return std::clamp(r, kMinRate, kMaxRate);
 }
 
@@ -169,11 +180,6 @@ bool Channel::ensure(std::int64_t i) {
   std::int64_t win_end = win_start_ + win_len_;
   if (i >= win_start_ && need_end <= win_end) return true;
   std::int64_t capacity = static_cast<std::int64_t>(window_.size()) / channels_;
-  if (resident_) {
-    // Decode on from where the window ends, a window's worth at a time.
-    fill(std::max(need_end, std::min(win_len_ + kWindowFrames, capacity)));
-    return i < length_;
-  }
   if (i >= win_start_ && i < win_end && cursor_ == win_end) {
     // Playing on: keep the frames from i and decode after them.
     std::int64_t keep = win_end - i;
@@ -224,14 +230,14 @@ void Channel::mix_frames(float* out, int frames) {
     if (rel < last) {
       std::uint64_t n = (last - rel + st - 1) / st;
       n = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(frames - done));
-      kernel<C>(window_.data(), rel, st, static_cast<std::int64_t>(n), gain_left, gain_right,
+      kernel<C>(frames_data(), rel, st, static_cast<std::int64_t>(n), gain_left, gain_right,
                 out + done * 2);
       pos_ += n * st;
       done += static_cast<std::int64_t>(n);
     } else {
       // The last frame of the sound: interpolate towards the loop's first
       // frame, or towards silence.
-      const float* a = window_.data() + (rel >> 32) * C;
+      const float* a = frames_data() + (rel >> 32) * C;
       float f = fraction(rel);
       float next_l = looping ? head_[0] : 0.0f;
       float next_r = looping ? head_[C - 1] : 0.0f;

@@ -156,4 +156,21 @@ bool Decoder::seek(std::int64_t frame) {
   return sf_seek(static_cast<SNDFILE*>(file_), frame, SEEK_SET) == frame;
 }
 
+std::shared_ptr<DecodedSound> Decoder::decode_whole() {
+  auto sound = std::make_shared<DecodedSound>();
+  sound->channels = channels_;
+  sound->rate = rate_;
+  sound->samples.resize(static_cast<std::size_t>(frames_ * channels_));
+  std::int64_t done = 0;
+  while (done < frames_) {
+    std::int64_t got = read(sound->samples.data() + done * channels_, frames_ - done);
+    if (got <= 0) break;
+    done += got;
+  }
+  // The data ended before its header said: the sound ends where it did.
+  sound->samples.resize(static_cast<std::size_t>(done * channels_));
+  sound->samples.shrink_to_fit();
+  return sound;
+}
+
 }  // namespace platform::bass

@@ -5,8 +5,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::bass {
+
+// A sound decoded whole: interleaved float frames at the file's own rate.
+// Short sounds are played from one of these, which several streams may share.
+struct DecodedSound {
+  int channels = 0;
+  int rate = 0;
+  std::vector<float> samples;
+
+  std::int64_t frames() const { return static_cast<std::int64_t>(samples.size()) / channels; }
+  // Bytes held (the samples' storage).
+  std::size_t bytes() const { return samples.capacity() * sizeof(float); }
+};
 
 class Decoder {
  public:
@@ -33,6 +46,14 @@ class Decoder {
   std::int64_t read(float* out, std::int64_t frames);
   // Moves the cursor to `frame`; false when the file cannot seek there.
   bool seek(std::int64_t frame);
+
+  // Whether the whole sound fits this many decoded samples (channels x
+  // frames): such a sound is decoded whole when its stream is made.
+  static constexpr std::int64_t kShortSamples = std::int64_t{1} << 18;
+  bool is_short() const { return frames_ * channels_ <= kShortSamples; }
+  // Decodes a freshly opened sound from its start to the end its header
+  // gives, or to where damaged data ends first.
+  std::shared_ptr<DecodedSound> decode_whole();
 
   struct Source;  // where the encoded bytes come from (libsndfile's virtual I/O)
 

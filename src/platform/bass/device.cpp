@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bass/bass.h"
+#include "platform/bass/decode_cache.h"
 #include "platform/bass/mixer.h"
 #include "platform/bass/testing.h"
 
@@ -248,6 +249,7 @@ void reset() {
   s.silent_default = false;
   s.follow_default = 0;
   last_error = BASS_OK;
+  decode_cache::clear();
 }
 
 }  // namespace testing

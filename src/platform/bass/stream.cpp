@@ -6,6 +6,7 @@
 
 #include "platform/bass/bass.h"
 #include "platform/bass/channel.h"
+#include "platform/bass/decode_cache.h"
 #include "platform/bass/decoder.h"
 #include "platform/bass/mixer.h"
 #include "platform/bass/wide_text.h"
@@ -34,6 +35,24 @@ std::string file_name(const void* file, DWORD flags) {
   return static_cast<const char*>(file);
 }
 
+// Takes a new stream into the mixer's table (decoding is done by then,
+// outside the mixer's lock).
+HSTREAM add_stream(std::unique_ptr<Channel> channel) {
+  channel->prime();
+  mixer::Session session;
+  if (session.device() == mixer::kNoDevice) return fail(BASS_ERROR_INIT);
+  HSTREAM handle = session.add(std::move(channel));
+  succeed();
+  return handle;
+}
+
+// A short sound plays from its samples decoded whole, a long one through its
+// decoder.
+std::unique_ptr<Channel> channel_for(std::unique_ptr<Decoder> decoder, bool looping) {
+  if (decoder->is_short()) return std::make_unique<Channel>(decoder->decode_whole(), looping);
+  return std::make_unique<Channel>(std::move(decoder), looping);
+}
+
 }  // namespace
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
@@ -44,13 +63,23 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD le
       mem ? Decoder::open_memory(static_cast<const unsigned char*>(file) + offset, length, error)
           : Decoder::open_file(file_name(file, flags), offset, length, error);
   if (!decoder) return fail(error);
-  auto channel = std::make_unique<Channel>(std::move(decoder), (flags & BASS_SAMPLE_LOOP) != 0);
-  channel->prime();  // decoding happens here, outside the mixer's lock
-  mixer::Session session;
-  if (session.device() == mixer::kNoDevice) return fail(BASS_ERROR_INIT);
-  HSTREAM handle = session.add(std::move(channel));
-  succeed();
-  return handle;
+  return add_stream(channel_for(std::move(decoder), (flags & BASS_SAMPLE_LOOP) != 0));
+}
+
+HSTREAM create_named_stream(const std::string& name, const void* data, QWORD length, DWORD flags) {
+  if (mixer::device() == mixer::kNoDevice) return fail(BASS_ERROR_INIT);
+  if (!data) return fail(BASS_ERROR_ILLPARAM);
+  const bool looping = (flags & BASS_SAMPLE_LOOP) != 0;
+  if (auto kept = decode_cache::find(name, data, length)) {
+    return add_stream(std::make_unique<Channel>(std::move(kept), looping));
+  }
+  int error = BASS_OK;
+  std::unique_ptr<Decoder> decoder = Decoder::open_memory(data, length, error);
+  if (!decoder) return fail(error);
+  if (!decoder->is_short()) return add_stream(std::make_unique<Channel>(std::move(decoder), looping));
+  std::shared_ptr<const DecodedSound> sound = decoder->decode_whole();
+  decode_cache::keep(name, data, length, sound);
+  return add_stream(std::make_unique<Channel>(std::move(sound), looping));
 }
 
 BOOL BASS_StreamFree(HSTREAM handle) {

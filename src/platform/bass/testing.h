@@ -26,7 +26,8 @@ int count(Call call);
 void set_default_device_silent(bool on);
 
 // Frees the device if one is initialised, drops pending failures and the call
-// record, clears the error code and turns the silent default off.
+// record, clears the error code, turns the silent default off and forgets the
+// decoded sounds kept.
 void reset();
 
 }  // namespace platform::bass::testing

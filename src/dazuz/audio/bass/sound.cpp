@@ -12,6 +12,7 @@
 #include "dazuz/dazuz.h"
 #include "dazuz/packfile.h"
 #include "platform/clock.h"
+#include "platform/bass/decode_cache.h"
 #include "platform/bass/wide_text.h"
 
 namespace dazuz::audio::bass::sound {
@@ -60,6 +61,14 @@ std::unique_ptr<FileStream> FileStream::from_memory(std::string bytes) {
   std::unique_ptr<FileStream> s(new FileStream);
   s->bytes_ = std::move(bytes);
   s->handle_ = pb::BASS_StreamCreateFile(1, s->bytes_.data(), 0, s->bytes_.size(), pb::BASS_UNICODE);
+  check(s->handle_ != 0, "BASS_StreamCreateFile");
+  return s;
+}
+
+std::unique_ptr<FileStream> FileStream::from_pack_entry(const std::string& name, std::string bytes) {
+  std::unique_ptr<FileStream> s(new FileStream);
+  s->bytes_ = std::move(bytes);
+  s->handle_ = pb::create_named_stream(name, s->bytes_.data(), s->bytes_.size(), pb::BASS_UNICODE);
   check(s->handle_ != 0, "BASS_StreamCreateFile");
   return s;
 }
@@ -161,7 +170,7 @@ bool Sound::load(const std::string& filename) {
     if (!content && !std::filesystem::is_regular_file(filename, ec)) return false;
   }
   try {
-    handle = content ? FileStream::from_memory(std::move(*content)) : FileStream::from_file(filename);
+    handle = content ? FileStream::from_pack_entry(filename, std::move(*content)) : FileStream::from_file(filename);
   } catch (const dazuz::BassError&) {
     return false;
   }

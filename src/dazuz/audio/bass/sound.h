@@ -30,6 +30,9 @@ class FileStream {
   static std::unique_ptr<FileStream> from_file(const std::string& name);
   // A stream over a whole sound file held in `bytes`.
   static std::unique_ptr<FileStream> from_memory(std::string bytes);
+  // The same for the content of the pack entry `name`: a short sound's
+  // decoded samples are kept by the layer and shared by its later plays.
+  static std::unique_ptr<FileStream> from_pack_entry(const std::string& name, std::string bytes);
 
   ~FileStream();
   FileStream(const FileStream&) = delete;

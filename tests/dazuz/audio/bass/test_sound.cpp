@@ -1,6 +1,7 @@
 // The BASS Sound on the silent device: loading from the pack or the disk,
 // the decibel, pitch and pan read-backs, stop, pause and resume, play_wait
-// with the event pump, stream(), close, the sound log and the erased sound.
+// with the event pump, stream(), close, pack entries decoded once, the sound
+// log and the erased sound.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "dazuz/audio/bass/sound.h"
 #include "dazuz/dazuz.h"
 #include "platform/bass/bass.h"
+#include "platform/bass/decode_cache.h"
 #include "platform/bass/mixer.h"
 #include "sound_fixture.h"
 
@@ -217,6 +219,32 @@ TEST_F(BassSound, CloseFreesTheStreamOnceAndTheSoundCanLoadAgain) {
     EXPECT_EQ(platform::bass::mixer::stream_count(), 2u);
   }
   EXPECT_EQ(platform::bass::mixer::stream_count(), 1u);  // dropping a Sound frees its stream
+}
+
+TEST_F(BassSound, PlaysOfAPackEntryAreDecodedOnceWhileFilesAndHeldBytesAreNot) {
+  namespace cache = platform::bass::decode_cache;
+  const std::string beep = tone(0.1, 44100, 1, 880, SoundFileFormat::OggVorbis);
+  register_pack({{"beep.ogg", beep}});
+  write_file("disk.ogg", beep);
+  const auto before = cache::stats();
+  for (int play = 0; play < 5; ++play) {
+    Sound s;
+    ASSERT_TRUE(s.load("beep.ogg"));
+    EXPECT_EQ(s.handle->length(), mono_bytes(0.1));
+    EXPECT_TRUE(s.play());
+  }
+  EXPECT_EQ(cache::stats().misses - before.misses, 1u);
+  EXPECT_EQ(cache::stats().hits - before.hits, 4u);
+  Sound other;
+  ASSERT_TRUE(other.load("disk.ogg"));
+  ASSERT_TRUE(other.stream(beep));
+  EXPECT_EQ(cache::stats().misses - before.misses, 1u);
+  EXPECT_EQ(cache::stats().sounds, 1u);
+  // Another pack with that name: its own sound, not the one kept.
+  register_pack({{"beep.ogg", tone(0.2, 44100, 1, 880, SoundFileFormat::OggVorbis)}});
+  ASSERT_TRUE(other.load("beep.ogg"));
+  EXPECT_EQ(other.handle->length(), mono_bytes(0.2));
+  EXPECT_EQ(cache::stats().misses - before.misses, 2u);
 }
 
 TEST_F(BassSound, StreamPlaysBytesHeldByTheCallerAtTheirOwnRate) {
