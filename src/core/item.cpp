@@ -37,7 +37,7 @@ std::int64_t& pace() { return player::jumping ? player::oldwalktime : player::wa
 
 void apply(const std::string& name) {
   if (name == "coin") {
-    prefs::coins += 1;
+    prefs::add_coins(1);
   } else if (name == "extra_points") {
     player::points += random_int(5, 10);
   } else if (name == "slow_down") {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 #include "core/achievement.h"
@@ -46,6 +47,8 @@ int prepare(std::ostream& err) {
 
 void run(const std::string& p) {
   globals::set_sound_location(p.empty() ? "sounds.dat" : p + "/sounds.dat", platform::settings::pack_key());
+  // A save that cannot be loaded stops the game before the player is greeted.
+  prefs::check_save_file();
   dazuz::show_window("Brisvane Dorrelay! " + globals::version);
   prefs::load_prefs();
   if (prefs::playlogo == 1) tools::dlgs::dlg_play("logo.ogg");
@@ -111,6 +114,8 @@ std::string failure_report() {
   std::string message;
   try {
     throw;
+  } catch (const std::bad_alloc&) {
+    message = "out of memory: the computer could not give the game the memory it asked for";
   } catch (const std::exception& e) {
     message = e.what();
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -43,19 +44,34 @@ std::string application_data_folder() {
   return home + "/" + hidden;
 }
 
-// Takes the stored value when it has the variable's type and passes the check;
-// otherwise the variable gets its default. A key not stored changes nothing.
+// A save file holding a preference of the wrong kind was not written by the
+// game: it is damaged, and loading it stops before any preference changes
+// (the next save would otherwise write a default over the player's value).
+[[noreturn]] void damaged(const std::string& why) {
+  throw tools::DeserialisationError("the save file " + sd().fn + " is damaged or was written with another key: " +
+                                    why);
+}
+
+void check_kind(const char* key, bool text, bool may_be_none = false) {
+  const auto stored = sd().get(key);
+  if (!stored) return;
+  if (may_be_none && std::holds_alternative<std::nullptr_t>(*stored)) return;
+  if (text ? std::holds_alternative<std::string>(*stored) : std::holds_alternative<long long>(*stored)) return;
+  damaged(std::string("the value of ") + key + (text ? " is not a text" : " is not a whole number"));
+}
+
+// Takes the stored value (of the variable's kind, checked before) when it
+// passes the check, else the default. A key not stored changes nothing.
 template <class T, class Check>
 void take(const char* key, T& variable, const T& fallback, Check check) {
   const auto stored = sd().get(key);
   if (!stored) return;
   if constexpr (std::is_same_v<T, std::optional<std::string>>) {
     if (const auto* text = std::get_if<std::string>(&*stored)) variable = *text;
-    else if (std::holds_alternative<std::nullptr_t>(*stored)) variable = std::nullopt;
-    else variable = fallback;
+    else variable = std::nullopt;
   } else {
-    const auto* value = std::get_if<T>(&*stored);
-    variable = value != nullptr && check(*value) ? *value : fallback;
+    const T& value = std::get<T>(*stored);
+    variable = check(value) ? value : fallback;
   }
 }
 
@@ -103,13 +119,24 @@ tools::savedata& sd() {
   return *sd_;
 }
 
+void check_save_file() {
+  try {
+    sd().check_file();
+  } catch (const tools::DeserialisationError& e) {
+    damaged(e.what());
+  }
+}
+
 void load_prefs() {
   try {
     sd().load();
   } catch (const tools::DeserialisationError& e) {
-    throw tools::DeserialisationError("the save file " + sd().fn +
-                                      " is damaged or was written with another key: " + e.what());
+    damaged(e.what());
   }
+  for (const char* key : {"playlogo", "mcrate", "showruns", "firsttime", "coins", "scoreposts", "numberofscores", "mmv"})
+    check_kind(key, false);
+  check_kind("name", true, true);
+  for (const char* key : {"motdhash", "achievements"}) check_kind(key, true);
   take("playlogo", playlogo, default_playlogo);
   take("mcrate", mcrate, default_mcrate,
        [](long long rate) { return rate >= min_mcrate && rate <= max_mcrate; });
@@ -122,6 +149,8 @@ void load_prefs() {
   take("motdhash", motdhash, std::string());
   take("achievements", achievements, std::string());
   take("mmv", mmv, default_mmv);
+  // Only the music keys' range can be faded to and from in reasonable time.
+  mmv = std::clamp(mmv, mmv_lowest, mmv_highest);
 }
 
 void save_prefs() {
@@ -139,6 +168,12 @@ void save_prefs() {
   store.add("motdhash", motdhash);
   store.add("numberofscores", numberofscores);
   store.save();
+}
+
+void add_coins(long long amount) {
+  if (__builtin_add_overflow(coins, amount, &coins)) {
+    coins = amount > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+  }
 }
 
 void reset() {

@@ -26,6 +26,9 @@ extern std::optional<std::string> name;
 extern std::string motdhash;      // the whole text of the last message of the day shown
 extern std::string achievements;  // the achievement records, kept for the achievement module
 extern long long mmv;             // menu music volume in dB (0 full)
+// The range Page Up and Page Down keep the menu music in; a stored mmv
+// outside it is brought to the nearer end when loaded.
+inline constexpr long long mmv_highest = 0, mmv_lowest = -20;
 extern std::string ttsvoice;      // written, never loaded: always ""
 
 // The save file's folder, worked out (and made, with its parents) on first
@@ -38,14 +41,25 @@ const std::string& savepath();
 tools::savedata& sd();
 
 // Reads the save file (none: every preference keeps its value) and takes
-// each stored preference whose value has the preference's type (mcrate only
-// within 50..600; the name may also be no value); anything else keeps the
-// default. A file that cannot be read is an OSError, one that does not
-// decode a tools::DeserialisationError naming the file.
+// each stored preference: mcrate only within 50..600 (else the default), mmv
+// brought into mmv_lowest..mmv_highest. A file that cannot be read is an
+// OSError; one that does not decode, or that holds a preference of the wrong
+// kind (a text for a number, a number or no value for a text; the name may
+// be no value), is a tools::DeserialisationError naming the file, thrown
+// before any preference changes.
 void load_prefs();
+// The checks load_prefs makes before it reads, for start-up to make before
+// anything is shown: something other than a regular file at the save file's
+// place is an OSError naming it, a file too large to be a save the damaged
+// file's error. Reads nothing.
+void check_save_file();
 // Puts every preference into the store (keys already there keep their place,
 // other keys stay as loaded) and writes the whole store over the save file.
 void save_prefs();
+
+// Adds amount to coins, held at the 64-bit limits instead of wrapping round:
+// a balance near either end stays a balance, never one of the other sign.
+void add_coins(long long amount);
 
 // Every preference back to its default; savepath and the store forgotten, so
 // the next use works them out again (tests).

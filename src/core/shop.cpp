@@ -96,7 +96,7 @@ menus::screen buy(const std::string& what) {
     return {shopmenu};
   }
   globals::p().play_stationary("shopbuy.ogg", false);
-  prefs::coins -= price;
+  prefs::add_coins(-price);
   inventory::inv.give(what, 1);
   const int answer = menustuff::yes_no("congratulations! You bought a " + what + ". Your new coin balance is " +
                                            std::to_string(prefs::coins) + ". Anything else, " +

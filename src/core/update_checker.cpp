@@ -6,6 +6,7 @@
 #include "dazuz/utils/number_to_words.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "tools/dlgs.h"
 #include "tools/functions.h"
 #include "tools/motd.h"
@@ -55,7 +56,8 @@ std::optional<reply_fields> read_reply(const std::string& body) {
   // A first field that is not a whole number is as unusable as a short reply.
   if (fields.size() < 3 || dazuz::utils::read_whole_number(fields[0], count) != dazuz::utils::whole_text::ok)
     return std::nullopt;
-  return reply_fields{count, fields[1], fields[2]};
+  // The version and the message are spoken: nothing unprintable gets through.
+  return reply_fields{count, platform::utf8::printable(fields[1]), platform::utf8::printable(fields[2])};
 }
 
 void CheckForUpdates(bool clear_motd) {

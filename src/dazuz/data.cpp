@@ -47,7 +47,7 @@ class Sink {
   void wrote(std::size_t n) {
     used_ += n;
     if (used_ > limit_)
-      throw CompressionError("the data decompresses to more than " + std::to_string(limit_) + " bytes");
+      throw SizeLimitExceeded("the data decompresses to more than " + std::to_string(limit_) + " bytes");
   }
   std::string take() const { return std::string(buf_.get(), used_); }
 

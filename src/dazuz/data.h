@@ -37,9 +37,15 @@ std::string compress(std::string_view data, int algorithm = ZLIB, int compressio
 // damaged (or made to exhaust memory), never real.
 inline constexpr std::size_t max_decompressed_size = std::size_t{256} << 20;
 
-// Damaged, truncated or foreign data is a CompressionError, and so is data
-// that decompresses to more than max_size bytes (found as the output passes
-// it: memory for max_size bytes is never taken up front). LZMA takes .xz and
+// Data that decompresses to more than the ceiling asked for.
+class SizeLimitExceeded : public CompressionError {
+ public:
+  using CompressionError::CompressionError;
+};
+
+// Damaged, truncated or foreign data is a CompressionError, and data that
+// decompresses to more than max_size bytes a SizeLimitExceeded (found as the
+// output passes it: memory for max_size bytes is never taken up front). LZMA takes .xz and
 // the older .lzma format; LZMA and BZ2 join concatenated streams.
 std::string decompress(std::string_view data, int algorithm = ZLIB,
                        std::size_t max_size = max_decompressed_size);

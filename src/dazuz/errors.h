@@ -86,6 +86,12 @@ class FormatError : public Error {
   explicit FormatError(const std::string& what = "") : Error(what) {}
 };
 
+// The system could not give the memory asked for; said in plain words.
+class MemoryError : public Error {
+ public:
+  explicit MemoryError(const std::string& what = "") : Error(what) {}
+};
+
 // A compressor or decompressor refused its data.
 class CompressionError : public Error {
  public:
@@ -101,10 +107,10 @@ class BackActionNotSupported : public InvalidArgument {
  public:
   explicit BackActionNotSupported(const std::string& what = "") : InvalidArgument(what) {}
 };
-// Raised when the pack's header is invalid; carries no message.
+// Raised when the pack's header is invalid; the message names the pack.
 class InvalidPackHeader : public Error {
  public:
-  InvalidPackHeader() : Error("") {}
+  explicit InvalidPackHeader(const std::string& what = "") : Error(what) {}
 };
 // Raised when the user tries supplying an algorithm not specified in constants.
 class unsupportedAlgorithm : public Error {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <new>
+#include <tuple>
 
 #include "dazuz/data.h"
 
@@ -39,6 +41,31 @@ std::string strip(const std::string& s) {
   auto b = s.find_first_not_of(ws);
   if (b == std::string::npos) return "";
   return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+// "the sound pack <path>" and, where there is one, the entry: the start of
+// every message of a failure that lies in a pack.
+std::string where(const std::string& path, const std::string& entry = "") {
+  return "the pack " + path + (entry.empty() ? "" : ", " + entry) + ": ";
+}
+
+std::string entry_named(const std::string& name) { return "entry '" + name + "'"; }
+
+// Runs step, its failures said again with `place` (from where()) in front,
+// each of the same kind; running out of memory becomes a MemoryError.
+template <class F>
+auto naming(const std::string& place, F step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    throw MemoryError(place + "out of memory: the computer could not give the game the memory this needs");
+  } catch (const CompressionError& e) {
+    throw CompressionError(place + e.what());
+  } catch (const FormatError& e) {
+    throw FormatError(place + e.what());
+  } catch (const InvalidArgument& e) {
+    throw InvalidArgument(place + e.what());
+  }
 }
 
 }  // namespace
@@ -103,36 +130,67 @@ void ResourceFile::load(const std::string& filename, int policy) {
   load_policy = policy;
   auto f = std::make_shared<PackFile>(_respath(filename));
   fileno = f;
+  const std::string& path = f->path();
 
-  const std::string test_header = f->read(static_cast<std::int64_t>(header_length), "the header");
-  const std::int32_t test_version = f->read_int32("the version");
-  const std::int32_t amount_of_files = f->read_int32("the entry count");
+  const auto [test_header, test_version, amount_of_files] = naming(where(path), [&] {
+    std::string h = f->read(static_cast<std::int64_t>(header_length), "the header");
+    const std::int32_t v = f->read_int32("the version");
+    const std::int32_t n = f->read_int32("the entry count");
+    return std::tuple{std::move(h), v, n};
+  });
   if (test_header != header || test_version != version || amount_of_files <= 0)
-    throw InvalidPackHeader();
+    throw InvalidPackHeader(where(path) + "not a pack of this kind (its header, version or entry count is wrong)");
 
+  std::size_t decoded = 0;
   for (std::int32_t i = 0; i < amount_of_files; ++i) {
-    std::string name = f->read(f->read_int32("an entry's name length"), "an entry's name");
-    const std::int32_t content_length = f->read_int32("an entry's content length");
-    // The two flags are one 8-byte field: compress, then encrypt.
-    const std::string flags = f->read(8, "an entry's flags");
-    const ContentState content_state{get_int32(flags.data()), get_int32(flags.data() + 4)};
-    if (policy == LoadPolicy::LOAD_ALL) {
-      files.insert_or_assign(name, _resolve_filedata(*f, name, content_length, content_state));
-    } else {
-      const std::int64_t offset = f->tell();
-      f->skip(content_length, "an entry's content");
-      index.insert_or_assign(name, IndexEntry{content_length, content_state, offset, f});
-    }
+    std::string name;
+    naming(where(path, "entry number " + std::to_string(i + 1)), [&] {
+      name = f->read(f->read_int32("an entry's name length"), "an entry's name");
+    });
+    naming(where(path, entry_named(name)), [&] {
+      const std::int32_t content_length = f->read_int32("an entry's content length");
+      // The two flags are one 8-byte field: compress, then encrypt.
+      const std::string flags = f->read(8, "an entry's flags");
+      const ContentState content_state{get_int32(flags.data()), get_int32(flags.data() + 4)};
+      if (policy == LoadPolicy::LOAD_ALL) {
+        const std::size_t left = max_decoded_total - std::min(decoded, max_decoded_total);
+        const auto too_much = [&] {
+          return FormatError("the entries decode to more than " + std::to_string(max_decoded_total >> 20) +
+                             " MiB, far more than any sound pack: refused");
+        };
+        ResourceFileItem item = [&] {
+          try {
+            return decode(*f, name, content_length, content_state, -1, std::min(left, data::max_decompressed_size));
+          } catch (const data::SizeLimitExceeded&) {
+            // Past what is left of the whole rather than past one entry's ceiling.
+            if (left < data::max_decompressed_size) throw too_much();
+            throw;
+          }
+        }();
+        if (item.content.size() > left) throw too_much();
+        decoded += item.content.size();
+        files.insert_or_assign(name, std::move(item));
+      } else {
+        const std::int64_t offset = f->tell();
+        f->skip(content_length, "an entry's content");
+        index.insert_or_assign(name, IndexEntry{content_length, content_state, offset, f});
+      }
+    });
   }
 }
 
 ResourceFileItem ResourceFile::_resolve_filedata(PackFile& f, const std::string& name,
                                                  std::int32_t content_length,
                                                  ContentState content_state, std::int64_t teller) {
+  return decode(f, name, content_length, content_state, teller, data::max_decompressed_size);
+}
+
+ResourceFileItem ResourceFile::decode(PackFile& f, const std::string& name, std::int32_t content_length,
+                                      ContentState content_state, std::int64_t teller, std::size_t max_size) {
   if (teller >= 0) f.seek(teller);
   std::string content = f.read(content_length, "an entry's content");
   if (content_state.second != 0) content = data::decrypt(content, key);
-  if (content_state.first != 0) content = data::decompress(content);
+  if (content_state.first != 0) content = data::decompress(content, data::ZLIB, max_size);
   return ResourceFileItem(name, std::move(content), content_state.first, content_state.second);
 }
 
@@ -195,7 +253,9 @@ std::optional<std::string> ResourceFile::get(const std::string& name) {
   if (load_policy == LoadPolicy::LOAD_INDEX) {
     const IndexEntry* e = index.find(name);
     if (!e) throw MissingKey(name);
-    return _resolve_filedata(*e->file, name, e->content_length, e->content_state, e->offset).content;
+    return naming(where(e->file->path(), entry_named(name)), [&] {
+      return _resolve_filedata(*e->file, name, e->content_length, e->content_state, e->offset).content;
+    });
   }
   return std::nullopt;
 }

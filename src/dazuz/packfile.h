@@ -151,13 +151,22 @@ class ResourceFile {
   OrderedMap<IndexEntry> index;
   // The pack file opened by the last load; empty before the first.
   std::shared_ptr<PackFile> fileno;
+  // The most that the entries of one pack may decode to under LOAD_ALL, all
+  // together: the game's own pack is a few megabytes, and a pack that expands
+  // past this is refused as soon as the decoding passes it, not after it has
+  // taken the machine's memory. Tests lower it.
+  std::size_t max_decoded_total = default_max_decoded_total;
+  static constexpr std::size_t default_max_decoded_total = std::size_t{512} << 20;
 
   // Reads a pack (its name resolved by _respath), adding its entries to those
   // already held. An unknown policy is an InvalidValue, before the policy is
   // set or the file opened. Then: the open error; InvalidPackHeader for a
   // wrong header or version or an entry count below 1; FormatError for a file
-  // that ends early or holds a negative length; the decoders' errors for a
-  // damaged entry or a wrong key (entries decoded before it stay).
+  // that ends early or holds a negative length, or (under LOAD_ALL) whose
+  // entries decode to more than max_decoded_total; the decoders' errors for a
+  // damaged entry or a wrong key; MemoryError when memory runs out. Entries
+  // decoded before the failure stay. Every message names the pack's file,
+  // and the entry (its name, else its number) where the failure lies in one.
   void load(const std::string& filename, int policy = LoadPolicy::LOAD_ALL);
   // Decodes one entry from f, at offset `teller` when it is 0 or more,
   // otherwise at the current position.
@@ -176,7 +185,7 @@ class ResourceFile {
                   std::int32_t encrypt = 1);
 
   // The plain content. MissingKey for an absent name; under LOAD_INDEX the
-  // decoding errors too. Nothing when load_policy is neither constant.
+  // decoding errors too, naming the file and the entry. Nothing when load_policy is neither constant.
   std::optional<std::string> get(const std::string& name);
   // The content as a base-10 integer (surrounding white space, a sign and
   // single underscores between digits allowed); anything else, or a value
@@ -194,6 +203,11 @@ class ResourceFile {
   // filename joined to the working folder (asked anew each call); an
   // absolute filename comes back unchanged.
   std::string _respath(const std::string& filename = ".") const;
+
+ private:
+  // _resolve_filedata with a ceiling on the decompressed size.
+  ResourceFileItem decode(PackFile& f, const std::string& name, std::int32_t content_length,
+                          ContentState content_state, std::int64_t teller, std::size_t max_size);
 };
 
 }  // namespace dazuz::packfile

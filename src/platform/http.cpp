@@ -154,7 +154,7 @@ std::string excerpt(std::string_view body) {
   // characters lie within that many times four bytes.
   std::u32string chars = utf8::decode(body.substr(0, max_quoted_chars * 4));
   if (chars.size() > max_quoted_chars) chars.resize(max_quoted_chars);
-  return utf8::encode(chars);
+  return utf8::printable(utf8::encode(chars));
 }
 
 std::string form_encode(const fields& f) {

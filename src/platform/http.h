@@ -60,7 +60,8 @@ struct options {
 };
 
 // At most the first max_quoted_chars characters of a reply body, for an error
-// text (a malformed UTF-8 byte counts as one character and reads U+FFFD).
+// text (a malformed UTF-8 byte counts as one character), made printable as
+// utf8::printable does.
 inline constexpr std::size_t max_quoted_chars = 200;
 std::string excerpt(std::string_view body);
 

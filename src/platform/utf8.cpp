@@ -89,4 +89,13 @@ std::string encode(std::u32string_view text) {
   return out;
 }
 
+std::string printable(std::string_view bytes) {
+  std::u32string chars = decode(bytes);
+  for (char32_t& c : chars) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    if (control && c != '\t' && c != '\n' && c != '\r') c = 0xFFFD;
+  }
+  return encode(chars);
+}
+
 }  // namespace platform::utf8

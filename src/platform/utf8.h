@@ -14,6 +14,11 @@ bool valid(std::string_view bytes);
 // Code points of the bytes; each byte of a malformed sequence becomes U+FFFD.
 std::u32string decode(std::string_view bytes);
 
+// The text with every byte of a malformed sequence and every control
+// character but tab, line feed and carriage return (C0, DEL, C1) replaced by
+// U+FFFD: what outside input becomes before it is spoken or shown.
+std::string printable(std::string_view bytes);
+
 // UTF-8 bytes of the code points. A value that is not a Unicode scalar value
 // is written as U+FFFD.
 std::string encode(std::u32string_view text);

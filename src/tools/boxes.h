@@ -25,12 +25,14 @@ class Boxes {
 Boxes& boxes();
 void set_boxes(std::shared_ptr<Boxes> b);
 
-// Whether the process-wide boxes can be shown (the toolkit's: whether it
-// could start on this display, starting it when needed). When they cannot
-// and `cause` is given, it receives why. Without the toolkit the input box
-// answers no value and the message box writes its caption and text to the
-// standard error stream.
+// Whether the process-wide boxes can be shown (the toolkit's: whether its
+// display answers; the toolkit itself starts with the first box). When they
+// cannot and `cause` is given, it receives why. Without the toolkit the input
+// box answers no value and the message box writes its caption and text to
+// the standard error stream.
 bool toolkit_available(std::string* cause = nullptr);
+// Whether the toolkit has started (a box was shown), for tests and benchmarks.
+bool toolkit_started();
 // Shuts the toolkit down (it may start again on the next box).
 void toolkit_shutdown();
 

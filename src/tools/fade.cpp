@@ -17,13 +17,19 @@ bool fade_sound(Sound& sound_to_fade, double dest_volume, double time_per_fade, 
   // would never settle: a destination beyond either end is never reached.
   constexpr double quietest = -700;
   const int target = static_cast<int>(std::nearbyint(std::clamp(dest_volume, quietest, 0.0)));
-  while (sound_to_fade.volume() != target) {
+  // A step that leaves the volume where it was (a level too low to tell from
+  // silence reads back the same) ends the fade: no fade takes more steps than
+  // its distance, whatever the sound does.
+  for (int before = sound_to_fade.volume(); before != target;) {
     dazuz::process_events();
     if (sound_to_fade.volume() < target) sound_to_fade.volume(sound_to_fade.volume() + 1);
     if (sound_to_fade.volume() > target) sound_to_fade.volume(sound_to_fade.volume() - 1);
     if (sleep_after) platform::sleep(time_per_fade / 1000.0);
+    const int now = sound_to_fade.volume();
+    if (now == before) break;
+    before = now;
   }
-  return true;
+  return sound_to_fade.volume() == target;
 }
 
 void bend_sound(Sound& snd, double waittime, double step, bool force) {

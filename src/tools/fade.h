@@ -15,7 +15,9 @@ using dazuz::audio::bass::Sound;
 
 // Walks the volume to dest_volume 1 dB per step, pumping events once per
 // step and, with sleep_after, sleeping time_per_fade ms after each. True once
-// there (at once, without pumping, when already there). The destination is
+// there (at once, without pumping, when already there); a step after which
+// the volume reads back unchanged ends the fade with false, so a fade never
+// takes more steps than the decibels it started from. The destination is
 // taken to the nearest whole decibel not above 0 (what a Sound can hold).
 // False at once, touching nothing, for a sound with no stream and while the
 // engine's back-end is not BASS. The sound keeps playing (or not) as it was.

@@ -376,7 +376,10 @@ void fade_sound(dazuz::audio::bass::Sound& handle, double time_per_fade) {
     dazuz::process_events();
     if (timer.elapsed() >= time_per_fade) {
       timer.restart();
-      handle.volume(handle.volume() - 1);
+      const int before = handle.volume();
+      handle.volume(before - 1);
+      // A volume that does not follow the step would hold the fade for ever.
+      if (handle.volume() >= before) break;
     }
     // Between passes it sleeps as a menu turns, never past the next step.
     const double until_step = time_per_fade - static_cast<double>(timer.elapsed());

@@ -28,7 +28,7 @@ std::string number_text(double value) {
 }
 
 // The music steps Page Up and Page Down keep within.
-constexpr int music_top = 0, music_bottom = -20;
+constexpr int music_top = core::prefs::mmv_highest, music_bottom = core::prefs::mmv_lowest;
 // The volume the exit fade leaves the music at.
 constexpr double music_faded = -40;
 // Milliseconds between two turns of the run loop.

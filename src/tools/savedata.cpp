@@ -1,6 +1,7 @@
 #include "tools/savedata.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -367,11 +368,42 @@ class Unpickler {
   std::uint64_t copied_ = 0;
 };
 
+// The folder of path, open for reading: the lock that saves of one file take
+// in turns, and what makes a rename durable. Closing it lets go of the lock;
+// so does the system when a process is killed holding it.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that cannot be locked (a file system without locks) still saves.
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Makes the rename itself durable; a folder that cannot be synced is no failure.
+  void sync() const {
+    if (fd_ >= 0) ::fsync(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 // Writes the bytes to the one temporary file beside path, flushes it to disk
 // and renames it over path; on any failure the temporary file is removed and
-// path is left as it was. The temporary file's name is fixed, so a process
-// killed part-way leaves at most that one file, which the next save reuses.
+// path is left as it was. Saves from other processes wait for the folder's
+// lock, so two never write the temporary file at once (each save is whole,
+// the last one wins), and a process killed part-way leaves at most that one
+// file, which the next save reuses.
 void replace_file(const std::string& path, const std::string& bytes) {
+  const FolderLock lock(path);
   const std::string temp = path + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw_file_error(errno, path);
@@ -394,13 +426,7 @@ void replace_file(const std::string& path, const std::string& bytes) {
     ::unlink(temp.c_str());
     throw_file_error(err, path);
   }
-  // Make the rename itself durable; a folder that cannot be synced is no failure.
-  const auto slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  lock.sync();
 }
 
 }  // namespace
@@ -430,9 +456,27 @@ void savedata::save() const {
   replace_file(fn, bytes);
 }
 
+void savedata::check_file() const {
+  struct stat st{};
+  if (::stat(fn.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    throw_file_error(errno, fn);
+  }
+  // A folder (or anything else) there is not "no save": treated so, the first
+  // save would fail and the session be lost.
+  if (!S_ISREG(st.st_mode))
+    throw dazuz::OSError("the save file " + fn + " is not a regular file; move it away to start afresh", EISDIR);
+  if (st.st_size > static_cast<off_t>(max_file_size))
+    throw DeserialisationError("the save data cannot be read: the file holds " + std::to_string(st.st_size) +
+                               " bytes, more than a save file ever does");
+}
+
 std::optional<std::string> savedata::load() {
+  check_file();
   if (!file_exists(fn)) return std::string();
   std::string bytes = file_get_contents(fn, "rb");
+  if (bytes.size() > max_file_size)
+    throw DeserialisationError("the save data cannot be read: the file holds more than a save file ever does");
   if (!key.empty()) bytes = decrypt(bytes, key);
   dic = unpickle_map(bytes);
   return std::nullopt;

@@ -51,6 +51,10 @@ class savemap {
 
 class savedata {
  public:
+  // A save file is a few hundred bytes; a larger one than this is damaged
+  // (and is never read into memory).
+  static constexpr std::size_t max_file_size = std::size_t{16} << 20;
+
   explicit savedata(std::string filename, std::string encrkey = "");
 
   // The save file's path, and the key text ("" writes and reads it plain).
@@ -63,15 +67,21 @@ class savedata {
   // The value stored under item, no value when the key is absent.
   std::optional<savevalue> get(const std::string& item) const;
   // Writes the whole map. The new file is written to fn + ".tmp", flushed to
-  // disk and renamed over fn: a failure (an OSError) leaves the old file as it
-  // was and no temporary file behind; a process killed part-way leaves at most
-  // that one temporary file, which the next save replaces and load never reads.
+  // disk and renamed over fn, holding a lock on fn's folder meanwhile, so that
+  // saves of one file from several processes take turns (the last one wins,
+  // whole). A failure (an OSError) leaves the old file as it was and no
+  // temporary file behind; a process killed part-way leaves at most that one
+  // temporary file, which the next save replaces and load never reads.
   void save() const;
-  // "" when there is no regular file at fn (the map is kept); otherwise no
-  // value, the map replaced by the file's. A file that cannot be read is an
-  // OSError, one that does not deserialise a DeserialisationError; either
-  // way the map is kept.
+  // "" when there is nothing at fn (the map is kept); otherwise no value, the
+  // map replaced by the file's. Whatever check_file refuses, and a file that
+  // cannot be read (OSError) or does not deserialise (DeserialisationError),
+  // fails the load and keeps the map.
   std::optional<std::string> load();
+  // Nothing at fn, or a regular file of at most max_file_size bytes: fine.
+  // Anything else at fn (a folder, say) is an OSError naming it; a larger file
+  // is a DeserialisationError. Reads nothing.
+  void check_file() const;
 };
 
 // The pickle (protocol 4) bytes of the map, as the store writes them.

@@ -10,6 +10,7 @@
 #include "dazuz/utils/number_to_words.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "platform/utf8.h"
 #include "tools/functions.h"
 
 namespace tools {
@@ -57,9 +58,9 @@ std::string position_message(long long position) {
 }  // namespace
 
 score::score(std::string name_, long long points, const std::string& summary_, long long posted_time_)
-    : name(std::move(name_)),
+    : name(platform::utf8::printable(name_)),
       score_(points),
-      summary(string_base64_decode(summary_)),
+      summary(platform::utf8::printable(string_base64_decode(summary_))),
       posted_time(posted_time_),
       expireing_in(saturating_sub(score_cleartime, saturating_sub(whole_seconds_now(), posted_time_))) {}
 

@@ -35,7 +35,9 @@ void reset_scoreboard_timeouts();
 class score {
  public:
   // summary is the base64 (standard alphabet, padded) of UTF-8 text; anything
-  // else is an InvalidValue. expireing_in is taken from the clock now.
+  // else is an InvalidValue. The name and the summary come from the server:
+  // both are kept as platform::utf8::printable makes them, since they are
+  // spoken. expireing_in is taken from the clock now.
   score(std::string name, long long points, const std::string& summary, long long posted_time);
 
   std::string name;

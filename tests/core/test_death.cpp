@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -216,16 +217,22 @@ TEST_F(Deaths, ThePhraseOfEachCause) {
 }
 
 TEST_F(Deaths, CoinsAndTheScoreLimit) {
+  constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
   struct Case {
     std::int64_t level, points;
     const char* earned;
-    std::int64_t coins;
+    std::int64_t before, after;  // the coin balance
     bool eligible;
   };
-  const Case cases[] = {{4, 75, "You earned 41 coins for your performance!", 41, true},
-                        {4, 74, "You earned 41 coins for your performance!", 41, false},
-                        {2, -5, "You earned 0 coins for your performance!", 0, false},
-                        {1, -5, "You earned -1 coins for your performance!", -1, false}};
+  const Case cases[] = {{4, 75, "You earned 41 coins for your performance!", 100, 141, true},
+                        {4, 74, "You earned 41 coins for your performance!", 100, 141, false},
+                        {2, -5, "You earned 0 coins for your performance!", 100, 100, false},
+                        {1, -5, "You earned -1 coins for your performance!", 100, 99, false},
+                        // A balance at the edge of the range stays there instead of changing sign.
+                        {3, 100, "You earned 53 coins for your performance!", most - 7, most, true},
+                        {1, -5, "You earned -1 coins for your performance!", least, least, false},
+                        {most, most, "You earned 9223372036854775807 coins for your performance!", 5, most, true}};
   decline_all();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.points);
@@ -234,12 +241,16 @@ TEST_F(Deaths, CoinsAndTheScoreLimit) {
     run.clock.advance_ms(40000);
     player::level = c.level;
     player::points = c.points;
-    core::prefs::coins = 100;
+    core::prefs::coins = c.before;
     run.forget();
     player::die("lava");
     const auto texts = run.texts();
     EXPECT_THAT(texts, testing::Contains(c.earned));
-    EXPECT_EQ(core::prefs::coins, 100 + c.coins);
+    EXPECT_EQ(core::prefs::coins, c.after);
+    // What the file holds is what the game holds.
+    core::prefs::coins = 0;
+    core::prefs::load_prefs();
+    EXPECT_EQ(core::prefs::coins, c.after);
     const bool asked = std::find(texts.begin(), texts.end(), "Post score to the scoreboard?") != texts.end();
     EXPECT_EQ(asked, c.eligible);
     EXPECT_EQ(std::find(texts.begin(), texts.end(),

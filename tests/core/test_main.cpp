@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -241,6 +242,46 @@ class StartUp : public ProgramTest {
   testsupport::EnvScope server_env{"BRISVANE_SERVER_URL",
                                    "http://127.0.0.1:" + std::to_string(testsupport::refused_port())};
 };
+
+TEST_F(StartUp, ASaveThatCannotBeOneStopsBeforeAnythingIsShown) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }, "not a regular file"},
+      {"a file over 16 MiB",
+       [](const fs::path& at) {
+         fs::create_directories(at.parent_path());
+         std::ofstream(at, std::ios::binary).close();
+         fs::resize_file(at, (std::size_t{16} << 20) + 1);
+       },
+       "damaged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(save_file());
+    c.make(save_file());
+    const auto kind = fs::status(save_file()).type();
+    const auto size = kind == fs::file_type::regular ? fs::file_size(save_file()) : 0;
+    const auto windows = run.engine.window().opened.size();
+    run.forget();
+    EXPECT_EQ(main_::guarded([] { main_::run(); }), 1);
+    EXPECT_EQ(run.engine.window().opened.size(), windows) << "no window";
+    EXPECT_TRUE(run.texts().empty()) << "nothing said";
+    const std::string log = read_file(log_path());
+    EXPECT_THAT(log, HasSubstr(save_file().string()));
+    EXPECT_THAT(log, HasSubstr(c.says));
+    EXPECT_EQ(desktop.boxes->shown.back().title, "error");
+    // Left as it was, nothing written beside it.
+    EXPECT_EQ(fs::status(save_file()).type(), kind);
+    if (kind == fs::file_type::regular) EXPECT_EQ(fs::file_size(save_file()), size);
+    std::vector<std::string> beside;
+    for (const auto& e : fs::directory_iterator(save_file().parent_path())) beside.push_back(e.path().filename());
+    EXPECT_THAT(beside, testing::ElementsAre(save_file().filename().string()));
+  }
+}
 
 // What was said before each name prompt came up, as the boxes see it.
 class PromptWatch : public testsupport::ScriptedBoxes {

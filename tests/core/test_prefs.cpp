@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -179,36 +180,54 @@ TEST_F(PrefsTest, UnknownKeysSurviveASaveInTheirPlace) {
   EXPECT_EQ(saved[13].first, "numberofscores");
 }
 
-TEST_F(PrefsTest, StoredValuesOfTheWrongKindKeepTheDefault) {
+TEST_F(PrefsTest, StoredValuesOfTheWrongKindMakeTheFileDamaged) {
   struct Case {
     const char* name;
     Entries stored;
+    bool damaged;
     long long coins, mcrate;
     std::optional<std::string> player;
-    std::string motdhash;
   };
   const Case cases[] = {
-      {"text for a number, number for a text", {{"coins", std::string("lots")}, {"motdhash", 7LL}}, 0, 250, "", ""},
-      {"no value for a number and a text", {{"coins", nullptr}, {"motdhash", nullptr}}, 0, 250, "", ""},
-      {"speech rate too high", {{"mcrate", 601LL}}, 99, 250, "", ""},
-      {"speech rate too low", {{"mcrate", 49LL}}, 99, 250, "", ""},
-      {"speech rate at its bottom", {{"mcrate", 50LL}}, 99, 50, "", ""},
-      {"speech rate at its top", {{"mcrate", 600LL}}, 99, 600, "", ""},
-      {"a cancelled name prompt: no name", {{"name", nullptr}}, 99, 250, std::nullopt, ""},
-      {"a number for the name", {{"name", 4LL}}, 99, 250, "", ""},
+      {"coins stored as text", {{"coins", std::string("9000")}}, true, 0, 0, ""},
+      {"a number for a text", {{"motdhash", 7LL}}, true, 0, 0, ""},
+      {"no value for a number", {{"coins", 5LL}, {"mmv", nullptr}}, true, 0, 0, ""},
+      {"no value for a text", {{"achievements", nullptr}}, true, 0, 0, ""},
+      {"a number for the name", {{"name", 4LL}}, true, 0, 0, ""},
+      {"a text for a switch, after good values", {{"coins", 5LL}, {"playlogo", std::string("1")}}, true, 0, 0, ""},
+      {"speech rate too high: the default", {{"mcrate", 601LL}}, false, 99, 250, ""},
+      {"speech rate too low: the default", {{"mcrate", 49LL}}, false, 99, 250, ""},
+      {"speech rate at its bottom", {{"mcrate", 50LL}}, false, 99, 50, ""},
+      {"speech rate at its top", {{"mcrate", 600LL}}, false, 99, 600, ""},
+      {"a cancelled name prompt: no name", {{"name", nullptr}}, false, 99, 250, std::nullopt},
+      {"an unknown key of any kind", {{"extra", nullptr}, {"coins", 12LL}}, false, 12, 250, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     prefs::reset();
     write_save(c.stored);
-    prefs::coins = 99;  // a wrong kind gives the default, a missing key leaves this
+    const std::string before = home.read(".Skelvanto/.dodero.DovevidEzezav");
+    prefs::coins = 99;  // a missing key leaves this
+    if (c.damaged) {
+      try {
+        prefs::load_prefs();
+        ADD_FAILURE() << "loaded";
+      } catch (const tools::DeserialisationError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(save_file()), std::string::npos) << what;
+        EXPECT_NE(what.find("damaged"), std::string::npos) << what;
+      }
+      EXPECT_EQ(prefs::coins, 99) << "nothing taken from a damaged file";
+      EXPECT_EQ(home.read(".Skelvanto/.dodero.DovevidEzezav"), before);
+      continue;
+    }
     prefs::load_prefs();
     EXPECT_EQ(prefs::coins, c.coins);
     EXPECT_EQ(prefs::mcrate, c.mcrate);
     EXPECT_EQ(prefs::name, c.player);
-    EXPECT_EQ(prefs::motdhash, c.motdhash);
   }
   // No name is saved as no value.
+  prefs::reset();
   prefs::name = std::nullopt;
   prefs::save_prefs();
   const Entries saved = read_save();
@@ -221,6 +240,42 @@ TEST_F(PrefsTest, StoredValuesOfTheWrongKindKeepTheDefault) {
     }
   }
   EXPECT_TRUE(found);
+}
+
+TEST_F(PrefsTest, CoinsHoldAtTheLimits) {
+  constexpr long long most = std::numeric_limits<long long>::max();
+  constexpr long long least = std::numeric_limits<long long>::min();
+  const struct {
+    long long before, amount, after;
+  } cases[] = {{5, 3, 8},          {most - 7, 53, most}, {most, 1, most},   {least, -25, least},
+               {least + 1, -2, least}, {most, -1, most - 1}, {least, most, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " + " << c.amount);
+    prefs::coins = c.before;
+    prefs::add_coins(c.amount);
+    EXPECT_EQ(prefs::coins, c.after);
+  }
+}
+
+TEST_F(PrefsTest, MusicVolumeIsBroughtIntoTheKeysRange) {
+  const struct {
+    long long stored, loaded;
+  } cases[] = {{-1000, -20},
+               {std::numeric_limits<long long>::min(), -20},
+               {-800, -20},
+               {-21, -20},
+               {-20, -20},
+               {-7, -7},
+               {0, 0},
+               {1, 0},
+               {std::numeric_limits<long long>::max(), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    prefs::reset();
+    write_save({{"mmv", c.stored}});
+    prefs::load_prefs();
+    EXPECT_EQ(prefs::mmv, c.loaded);
+  }
 }
 
 TEST_F(PrefsTest, DamagedFileFailsLoadWithAClearError) {

@@ -121,6 +121,12 @@ TEST_F(UpdateCheckTest, RepliesWithoutAnOffer) {
        {could_not_connect + "99999999999999999999||1.7||m"}, 0, "", "before"},
       {"a long body quoted by its first 200 characters", HttpReply{.status = 200, .body = std::string(500, 'b')},
        {could_not_connect + std::string(200, 'b')}, 0, "", "before"},
+      // Nothing unprintable from the reply is spoken or kept.
+      {"junk instead of a reply", HttpReply{.status = 200, .body = std::string("\x01\xff\x1b[2J\x7f\xc2\x85ok")},
+       {could_not_connect + "\uFFFD\uFFFD\uFFFD[2J\uFFFD\uFFFDok"}, 0, "", "before"},
+      {"control characters in the version and the message",
+       HttpReply{.status = 200, .body = std::string("4||1.5\x07" "3||line\none\x00\xfe", 20)}, {}, 4, "1.5\uFFFD3",
+       "line\none\uFFFD\uFFFD"},
       {"a stalled server", HttpReply{.body = "", .stall = true}, {}, 0, "", "before"},
       {"a reply over 1 MiB", HttpReply{.status = 200, .body = "12||1.63||Hello", .fill_to = (1u << 20) + 1}, {}, 0,
        "", "before"},

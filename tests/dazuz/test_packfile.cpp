@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "dazuz/data.h"
 #include "support/bytes.h"
@@ -212,6 +214,7 @@ struct BadPack {
   const char* what;
   std::string bytes;
   bool header_error;  // InvalidPackHeader, else FormatError
+  const char* entry = nullptr;  // how the message names the entry, when it lies in one
 };
 
 class BadPackTest : public PackTest, public ::testing::WithParamInterface<BadPack> {};
@@ -221,11 +224,25 @@ TEST_P(BadPackTest, FailsUnderBothPolicies) {
   const std::string file = write("bad.dat", bad.bytes);
   for (int policy : kPolicies) {
     ResourceFile pack("k");
+    std::string message;
     if (bad.header_error) {
-      EXPECT_THROW(pack.load(file, policy), dazuz::InvalidPackHeader) << bad.what;
+      try {
+        pack.load(file, policy);
+        ADD_FAILURE() << bad.what;
+      } catch (const dazuz::InvalidPackHeader& e) {
+        message = e.what();
+      }
     } else {
-      EXPECT_THROW(pack.load(file, policy), dazuz::FormatError) << bad.what;
+      try {
+        pack.load(file, policy);
+        ADD_FAILURE() << bad.what;
+      } catch (const dazuz::FormatError& e) {
+        message = e.what();
+      }
     }
+    // Every message names the pack, and the entry where there is one.
+    EXPECT_NE(message.find(file), std::string::npos) << message;
+    if (bad.entry) EXPECT_NE(message.find(bad.entry), std::string::npos) << message;
     EXPECT_EQ(pack.load_policy, policy);
     EXPECT_NE(pack.fileno, nullptr);
   }
@@ -240,12 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadPack{"negative count", head(-1) + entry("a", "b"), true},
         BadPack{"10-byte file", "DIDE" + le32(1) + "\x01\x00", false},
         BadPack{"file shorter than the header", "DI", false},
-        BadPack{"name cut short", head(1) + le32(10) + "abc", false},
-        BadPack{"content cut short", head(1) + entry("a", "0123456789").substr(0, 4 + 1 + 12 + 5), false},
-        BadPack{"flags cut short", head(1) + le32(1) + "a" + le32(0) + le32(0), false},
-        BadPack{"second entry missing", head(2) + entry("a", "b"), false},
+        BadPack{"name cut short", head(1) + le32(10) + "abc", false, "entry number 1"},
+        BadPack{"content cut short", head(1) + entry("a", "0123456789").substr(0, 4 + 1 + 12 + 5), false, "entry 'a'"},
+        BadPack{"flags cut short", head(1) + le32(1) + "a" + le32(0) + le32(0), false, "entry 'a'"},
+        BadPack{"second entry missing", head(2) + entry("a", "b"), false, "entry number 2"},
         BadPack{"negative name length", head(1) + le32(-5) + "abcde" + le32(0) + le32(0) + le32(0), false},
-        BadPack{"negative content length", head(1) + le32(1) + "a" + le32(-1) + le32(0) + le32(0), false},
+        BadPack{"negative content length", head(1) + le32(1) + "a" + le32(-1) + le32(0) + le32(0), false, "entry 'a'"},
         BadPack{"content length far past the end",
                 head(1) + le32(1) + "a" + le32(0x7fffffff) + le32(0) + le32(0) + "xy", false}),
     [](const auto& info) {
@@ -253,6 +270,72 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : n) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return n;
     });
+
+// Damaged contents and packs that expand beyond reason: the error names the
+// file and the entry, and LOAD_ALL stops at the entry that passes the total.
+TEST_F(PackTest, DecodingFailuresNameThePackAndTheEntry) {
+  std::string damaged = dazuz::data::compress(std::string(1000, 'x'));
+  damaged[damaged.size() - 1] ^= 0x55;  // the zlib stream's check value
+  const std::string zeros = dazuz::data::compress(std::string(200'000, '\0'));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* says;
+    std::vector<std::string> kept;  // under LOAD_ALL
+  };
+  const Case cases[] = {
+      {"incorrect data check", head(2) + entry("ok", "1") + entry("bad.ogg", damaged, 1), "entry 'bad.ogg': zlib",
+       {"ok"}},
+      {"encrypted content shorter than its vector", head(1) + entry("short.wav", "abc", 0, 1), "entry 'short.wav'",
+       {}},
+      {"the entries pass the total", head(4) + entry("a", zeros, 1) + entry("b", zeros, 1) + entry("c", zeros, 1) +
+                                          entry("d", "x"),
+       "entry 'c': the entries decode to more than", {"a", "b"}},
+      {"a plain entry passes the total", head(2) + entry("a", zeros, 1) + entry("big", std::string(400'000, 'p')),
+       "entry 'big': the entries decode to more than", {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = write("bad.dat", c.bytes);
+    ResourceFile pack("k");
+    pack.max_decoded_total = 500'000;
+    std::string message;
+    try {
+      pack.load(file);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find("the pack " + file + ", "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(pack.list(), c.kept);
+    // Under LOAD_INDEX the same entry fails when it is asked for (the total
+    // is LOAD_ALL's: nothing is held).
+    ResourceFile index("k");
+    index.load(file, LoadPolicy::LOAD_INDEX);
+    const std::string first_bad = c.kept.size() < index.list().size() ? index.list()[c.kept.size()] : "";
+    if (std::string(c.says).find("decode to more") == std::string::npos) {
+      try {
+        index.get(first_bad);
+        ADD_FAILURE() << "decoded";
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      }
+    }
+  }
+}
+
+TEST_F(PackTest, AHeaderErrorNamesThePack) {
+  const std::string bad = write("bad.dat", head(1, 2) + entry("new", "no"));
+  ResourceFile pack("k");
+  try {
+    pack.load(bad);
+    ADD_FAILURE() << "loaded";
+  } catch (const dazuz::InvalidPackHeader& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the pack " + bad + ": not a pack of this kind (its header, version or entry count is wrong)");
+  }
+}
 
 TEST_F(PackTest, HeaderErrorLeavesEntriesUntouched) {
   const std::string good = write("good.dat", head(1) + entry("kept", "yes"));

@@ -1,6 +1,7 @@
 // Shows the real toolkit boxes one after another and prints what came back,
 // for tools_boxes.sh to drive with xdotool.
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "tools/boxes.h"
@@ -13,6 +14,22 @@ void report(const char* label, const std::optional<std::string>& answer) {
   std::fflush(stdout);
 }
 
+// The OpenGL libraries mapped into the process (GL dispatch, a DRI driver,
+// LLVM), or "none".
+std::string gl_libraries() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line, found;
+  while (std::getline(maps, line)) {
+    const auto slash = line.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string name = line.substr(slash + 1);
+    const bool gl = name.rfind("libGL", 0) == 0 || name.rfind("libEGL", 0) == 0 ||
+                    name.find("_dri.so") != std::string::npos || name.find("LLVM") != std::string::npos;
+    if (gl && found.find(name) == std::string::npos) found += (found.empty() ? "" : " ") + name;
+  }
+  return found.empty() ? "none" : found;
+}
+
 }  // namespace
 
 int main() {
@@ -20,10 +37,13 @@ int main() {
     std::puts("unavailable");
     return 2;
   }
+  // The check is cheap: the toolkit starts with the first box.
+  std::printf("started before the first box:%s\n", tools::toolkit_started() ? "yes" : "no");
   report("typed", tools::InputBox("Name please", "Enter your name"));
   report("escaped", tools::InputBox("Second box", "Press Escape"));
   tools::MessageBox("error", "Something went wrong");
   std::puts("message closed");
+  std::printf("gl:%s\n", gl_libraries().c_str());
   tools::clipboard_copy_text("clip ë");
   std::printf("clipboard:[%s]\n", tools::clipboard_read_text().c_str());
   std::fflush(stdout);

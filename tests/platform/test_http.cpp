@@ -100,6 +100,13 @@ TEST(Http, ExcerptKeepsTheFirst200Characters) {
          for (int k = 0; k < 200; ++k) s += "\xEF\xBF\xBD";
          return s;
        }()},
+      // Control characters read U+FFFD too; tab and line breaks stay.
+      {std::string("a\0b\x1b\x7f\xc2\x9f\tc\r\nd", 12), "a\uFFFDb\uFFFD\uFFFD\uFFFD\tc\r\nd"},
+      {std::string(300, '\x07'), [] {
+         std::string s;
+         for (int k = 0; k < 200; ++k) s += "\uFFFD";
+         return s;
+       }()},
   };
   for (const auto& k : cases) EXPECT_EQ(excerpt(k.body), k.want) << k.body.substr(0, 20);
 }

@@ -64,6 +64,21 @@ TEST_F(Fade, UnreachableDestinationsEndAtTheNearestWholeDecibel) {
   EXPECT_EQ(sound.volume(), -700);
 }
 
+TEST_F(Fade, AVolumeThatDoesNotFollowTheStepsEndsTheFade) {
+  // A level far below hearing reads back as silence whatever is stepped to.
+  const struct {
+    double start, dest;
+  } cases[] = {{-1000, -40}, {-9.2e18, -40}, {-1000, 0}, {-1e300, -20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    sound.volume(c.start);
+    const int pumped = pumps();
+    EXPECT_FALSE(tools::fade::fade_sound(sound, c.dest, 25));
+    EXPECT_EQ(pumps() - pumped, 1) << "one step that moved nothing";
+    EXPECT_EQ(sound.volume(), dazuz::audio::bass::sound::kSilentVolume);
+  }
+}
+
 TEST_F(Fade, RefusesAtOnceWhatItCannotFade) {
   struct Derived : Sound {};
   Derived derived;

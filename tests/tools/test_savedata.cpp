@@ -3,6 +3,8 @@
 // writes, and it treats the file as outside input.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -316,9 +318,17 @@ TEST(SaveStore, LoadWithoutFileKeepsTheMap) {
   s.add("kept", 1LL);
   EXPECT_EQ(s.load(), std::optional<std::string>(""));
   EXPECT_TRUE(s.exists("kept"));
+  // A folder is not "no save": treated so, the first save would fail.
   std::filesystem::create_directory(dir / "folder");
   savedata f(dir / "folder");
-  EXPECT_EQ(f.load(), std::optional<std::string>(""));  // a folder is no file
+  f.add("kept", 2LL);
+  try {
+    f.load();
+    ADD_FAILURE() << "a folder loaded";
+  } catch (const dazuz::OSError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir / "folder"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(f.exists("kept"));
 }
 
 TEST(SaveStore, WrongKeyOrDamageFailsAndKeepsTheMap) {
@@ -432,4 +442,69 @@ TEST(SaveStore, FailedSaveLeavesTheOldFileLoadable) {
   nowhere.add("x", 1LL);
   EXPECT_THROW(nowhere.save(), dazuz::OSError);
   EXPECT_TRUE(nowhere.exists("x"));
+}
+
+// Two processes saving the one file over and over, each loading it after every
+// save of its own: every load is whole and one side's (never a failure, never
+// a mix of the two), and nothing but the save is left beside it.
+TEST(SaveStore, TwoProcessesSavingTakeTurns) {
+  TempFolder dir;
+  const std::string path = dir / "save";
+  constexpr int kSaves = 300;
+  // Empty when the load is one side's whole map; else what is wrong.
+  const auto check = [&](const savedata& s) -> std::string {
+    const savevalue* who = s.dic.find("who");
+    if (!who || !std::holds_alternative<std::string>(*who)) return "no side";
+    const std::string side = std::get<std::string>(*who);
+    for (int k = 0; k < 20; ++k) {
+      const savevalue* filler = s.dic.find("filler" + std::to_string(k));
+      if (!filler || *filler != savevalue(side + std::string(150, static_cast<char>('a' + k)))) return "mixed";
+    }
+    return "";
+  };
+  const auto save_and_load = [&](const std::string& side) -> std::string {
+    savedata mine(path, "k");
+    for (int n = 1; n <= kSaves; ++n) {
+      mine.add("who", side);
+      mine.add("coins", static_cast<long long>(n));
+      for (int k = 0; k < 20; ++k)
+        mine.add("filler" + std::to_string(k), side + std::string(150, static_cast<char>('a' + k)));
+      try {
+        mine.save();
+        savedata loaded(path, "k");
+        loaded.load();
+        if (std::string wrong = check(loaded); !wrong.empty()) return side + " save " + std::to_string(n) + ": " + wrong;
+      } catch (const std::exception& e) {
+        return side + " save " + std::to_string(n) + ": " + e.what();
+      }
+    }
+    return "";
+  };
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    const std::string wrong = save_and_load("child");
+    (void)!::write(pipe_fds[1], wrong.data(), wrong.size());
+    ::_exit(wrong.empty() ? 0 : 1);
+  }
+  ::close(pipe_fds[1]);
+  const std::string wrong_here = save_and_load("parent");
+  std::string wrong_there;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) wrong_there.append(buffer, got);
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << wrong_there;
+  EXPECT_EQ(wrong_here, "");
+  EXPECT_EQ(wrong_there, "");
+  savedata last(path, "k");
+  last.load();
+  EXPECT_EQ(check(last), "");
+  std::vector<std::string> beside;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) beside.push_back(e.path().filename());
+  EXPECT_EQ(beside, std::vector<std::string>{"save"});
 }

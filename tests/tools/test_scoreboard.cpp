@@ -221,6 +221,30 @@ TEST_F(Scoreboard, ErrorTextsQuoteTheStartOfALongBody) {
             "error: internal error posting score, banned " + tail.substr(0, 193));
 }
 
+TEST_F(Scoreboard, NamesAndSummariesFromTheReplyArePrintable) {
+  testsupport::ManualClock clock(2'000'000'000.0);
+  struct Case {
+    std::string name, summary;
+    std::string want_name, want_summary;
+  };
+  const Case cases[] = {
+      {"ann", "level 3", "ann", "level 3"},
+      {"\x1b]0;x\x07", "a\x01" "b", "\uFFFD]0;x\uFFFD", "a\uFFFD" "b"},
+      {"\xff\xfe" "ann", "tab\tand\nline", "\uFFFD\uFFFD" "ann", "tab\tand\nline"},
+      {"\xc2\x9b" "1m", std::string("nul\0", 4), "\uFFFD" "1m", "nul\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want_name);
+    server.reply(200, line(c.name, 5, c.summary, 2'000'000'000));
+    const auto list = entries(tools::get_scores("main", 10));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, c.want_name);
+    EXPECT_EQ(list[0].summary, c.want_summary);
+  }
+  server.reply(200, std::string("error: \x01\x80", 9));
+  EXPECT_EQ(std::get<std::string>(tools::get_scores("main", 10)), "error: \uFFFD\uFFFD");
+}
+
 TEST(ScoreboardSettings, ProductionTimeoutsAndAddress) {
   tools::reset_scoreboard_timeouts();
   for (const auto& t : {tools::list_timeouts, tools::post_timeouts}) {

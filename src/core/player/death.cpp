@@ -1,4 +1,6 @@
 // The player's death: an extra life, the tutorial's answer, or the game over.
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -25,8 +27,12 @@ using tools::dlgs::dlg;
 std::string str(std::int64_t n) { return std::to_string(n); }
 
 // The coins a run earns: level + points / 2, cut toward zero (negative when
-// the points are).
-std::int64_t final_reward() { return (2 * level + points) / 2; }
+// the points are); worked out wide and held at the 64-bit limits.
+std::int64_t final_reward() {
+  const __int128 reward = (__int128{2} * level + points) / 2;
+  return static_cast<std::int64_t>(std::clamp<__int128>(reward, std::numeric_limits<std::int64_t>::min(),
+                                                        std::numeric_limits<std::int64_t>::max()));
+}
 
 void achievements_of_the_run(std::int64_t played_ms) {
   using achievement::unlock_achievement;
@@ -114,7 +120,7 @@ void game_over(const std::string& by) {
   const std::int64_t reward = final_reward();
   dlg("You earned " + str(reward) + " coins for your performance!");
   globals::p().play_stationary("getcoins.ogg", false);
-  prefs::coins += reward;
+  prefs::add_coins(reward);
   prefs::save_prefs();
   achievements_of_the_run(played_ms);
   if (menustuff::yes_no("Would you like to see stats for this game?", "Yes", "No") == 1) {
