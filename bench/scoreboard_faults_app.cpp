@@ -5,6 +5,18 @@
 //
 //   scoreboard_faults_app             the table, one line per case and request
 //   scoreboard_faults_app --client list|post   one request to BRISVANE_SERVER_URL
+//
+// and, for the run of the real program that bench/scoreboard-faults makes
+// under Xvfb:
+//   scoreboard_faults_app --serve FAULT   a server answering every request with
+//                                         the fault (refused, silent, trickle,
+//                                         300MB, garbage); prints its address,
+//                                         serves until stdin closes
+//   scoreboard_faults_app --save          a save in $HOME: a display name, the
+//                                         welcome already seen, no logo
+//   scoreboard_faults_app --game-over     the game's own game over of a run of
+//                                         80 points in a window of its own, as
+//                                         the program shows it, then the end
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,10 +26,19 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
+#include "core/modules.h"
+#include "core/player.h"
+#include "core/prefs.h"
+#include "dazuz/dazuz.h"
+#include "platform/system.h"
+#include "speech/auto_.h"
 #include "support/http_fixture.h"
+#include "tools/dlgs.h"
 #include "tools/scoreboard.h"
 
 extern char** environ;
@@ -39,6 +60,59 @@ int client(const std::string& request) {
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
+}
+
+// The replies of one fault, for as many requests as a run of the program makes.
+int serve(const std::string& fault) {
+  std::unique_ptr<testsupport::HttpFixture> server;
+  std::string url = "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
+  if (fault != "refused") {
+    server = std::make_unique<testsupport::HttpFixture>();
+    url = server->base_url();
+    for (int n = 0; n < 20; ++n) {
+      if (fault == "silent") server->push_reply({.stall = true});
+      else if (fault == "trickle") server->push_reply({.fill_to = 60, .trickle = std::chrono::milliseconds(1000)});
+      else if (fault == "300MB") server->push_reply({.fill_to = 300'000'000});
+      else if (fault == "garbage") server->push_reply({.body = std::string("\x01\xff\xfe\x1b[2J\x7f\x80garbage\x00\x07", 18)});
+      else return 2;
+    }
+  }
+  std::printf("%s\n", url.c_str());
+  std::fflush(stdout);
+  for (char c; std::fread(&c, 1, 1, stdin) == 1;) {
+  }
+  return 0;
+}
+
+int save() {
+  core::prefs::name = "Bench";
+  core::prefs::firsttime = 0;
+  core::prefs::playlogo = 0;
+  core::prefs::save_prefs();
+  return 0;
+}
+
+// The program entry's start, then a run's death with 80 points: the dialogs,
+// the questions and the post as the game shows them.
+int game_over() {
+  platform::set_exit_hook([](int status) { throw platform::ProcessEnded{status}; });
+  int status = 0;
+  try {
+    core::globals::load();
+    tools::dlgs::dlgaudio();
+    speech::auto_::v();
+    core::load_modules();
+    dazuz::show_window("game over");
+    core::prefs::load_prefs();
+    core::player::level = 1;
+    core::player::points = 80;
+    core::player::die("lava");
+  } catch (const platform::ProcessEnded& end) {
+    status = end.status;
+  }
+  core::release_game();
+  if (dazuz::running) dazuz::quit();
+  return status;
 }
 
 struct Outcome {
@@ -89,6 +163,9 @@ struct Case {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--client") return client(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--serve") return serve(argv[2]);
+  if (argc == 2 && std::string(argv[1]) == "--save") return save();
+  if (argc == 2 && std::string(argv[1]) == "--game-over") return game_over();
 
   const std::string ok_list = "bench:1:" + std::string("YSBydW4=") + ":x:1700000000";
   const std::vector<Case> cases = {

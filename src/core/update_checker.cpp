@@ -61,9 +61,13 @@ std::optional<reply_fields> read_reply(const std::string& body) {
 }
 
 void CheckForUpdates(bool clear_motd) {
-  const auto reply = platform::http::get(platform::settings::server_base_url() + "/games.php",
-                                         {{"game", "Brisvane"}, {"platform", platform::platform_name()}},
-                                         {.limits = check_timeouts, .fail_on_error_status = false});
+  const std::string url = platform::settings::server_base_url() + "/games.php";
+  const platform::http::fields query = {{"game", "Brisvane"}, {"platform", platform::platform_name()}};
+  const platform::http::timeouts limits = check_timeouts;
+  const auto reply = tools::wait_for_request<platform::http::response>([url, query, limits](const auto& abandoned) {
+    return platform::http::get(url, query,
+                               {.limits = limits, .fail_on_error_status = false, .abandoned = &abandoned});
+  });
   if (!reply.ok) return;
   const auto fields = read_reply(reply.body);
   if (!fields) {

@@ -80,6 +80,40 @@ failure kind_of(CURLcode code) {
   }
 }
 
+// The transfer on a multi handle of its own, looking at `abandoned` every
+// few hundredths of a second (libcurl's own wait can last a second when the
+// line is silent); CURLE_ABORTED_BY_CALLBACK once it is set.
+CURLcode transfer(CURL* c, const std::atomic<bool>* abandoned) {
+  if (abandoned == nullptr) return curl_easy_perform(c);
+  CURLM* m = curl_multi_init();
+  if (m == nullptr) return CURLE_OUT_OF_MEMORY;
+  CURLcode code = CURLE_OK;
+  if (curl_multi_add_handle(m, c) != CURLM_OK) {
+    curl_multi_cleanup(m);
+    return CURLE_FAILED_INIT;
+  }
+  for (int running = 1;;) {
+    if (curl_multi_perform(m, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(m, &left))
+        if (msg->msg == CURLMSG_DONE) code = msg->data.result;
+      break;
+    }
+    if (abandoned->load()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(m, nullptr, 0, 20, nullptr);
+  }
+  curl_multi_remove_handle(m, c);
+  curl_multi_cleanup(m);
+  return code;
+}
+
 std::string whole_seconds(double seconds) { return std::to_string(static_cast<long>(std::ceil(seconds))); }
 
 // The limit that ends a connection attempt: the connect limit, or the whole
@@ -120,10 +154,13 @@ response perform(const std::string& url, const std::string* post_body, const opt
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, post_body->c_str());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
   }
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = transfer(c, opt.abandoned);
   if (code != CURLE_OK) {
     r.kind = kind_of(code);
-    if (silence.expired) {
+    if (opt.abandoned != nullptr && opt.abandoned->load()) {
+      r.kind = failure::abandoned;
+      r.error = "the request was given up";
+    } else if (silence.expired) {
       r.kind = failure::timeout;
       r.error = "Read timed out: no reply for " + whole_seconds(opt.limits.read) + " seconds";
     } else if (r.kind == failure::timeout && !silence.connected) {

@@ -5,6 +5,7 @@
 // however slowly the server answers.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ enum class failure {
   status,      // the status is 400 to 599 (with fail_on_error_status)
   too_large,   // the reply is larger than options::max_reply
   incomplete,  // the connection closed before the reply was whole
+  abandoned,   // options::abandoned turned true
   other,
 };
 
@@ -57,6 +59,9 @@ struct options {
   // A reply body beyond this many bytes is a too_large failure, found as soon
   // as the server announces it or the bytes arrive; never more is held.
   std::size_t max_reply = default_max_reply;
+  // When set and turned true (its waiter has gone), the request gives up
+  // within a few hundredths of a second as a failure of kind `abandoned`.
+  const std::atomic<bool>* abandoned = nullptr;
 };
 
 // At most the first max_quoted_chars characters of a reply body, for an error

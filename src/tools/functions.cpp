@@ -13,6 +13,7 @@
 #include "dazuz/errors.h"
 #include "dazuz/utils/number_to_words.h"
 #include "dazuz/utils/timer.h"
+#include "platform/background.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/system.h"
@@ -388,5 +389,25 @@ void fade_sound(dazuz::audio::bass::Sound& handle, double time_per_fade) {
   handle.stop();
   handle.close();
 }
+
+// ---------------------------------------------------------------------------
+// Requests that can take seconds
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+void wait_for_request(std::function<void(const std::atomic<bool>& abandoned)> request) {
+  if (dazuz::window == nullptr || !dazuz::running) {
+    const std::atomic<bool> stays{false};
+    request(stays);
+    return;
+  }
+  platform::background::run(std::move(request), [] { dazuz::process_events(); });
+  // What came in while waiting was for nobody.
+  dazuz::current_key_pressed = -1;
+  dazuz::current_key_released = -1;
+}
+
+}  // namespace detail
 
 }  // namespace tools

@@ -3,6 +3,9 @@
 // positions are in characters (code points), positions from 0.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,5 +105,34 @@ std::string number_to_hex_string(long long number);
 // frees its stream. Returns at once (stopping and freeing) when the sound
 // holds no stream or is already at -100 dB or below.
 void fade_sound(dazuz::audio::bass::Sound& handle, double time_per_fade);
+
+// ---------------------------------------------------------------------------
+// Requests that can take seconds
+// ---------------------------------------------------------------------------
+
+// Runs a request to the maker's server so that the game keeps its window: on
+// a thread of its own, while this thread pumps the engine's events at least
+// every 5 ms (so the desktop never finds the window hung, and a window close
+// ends the program as it does anywhere else: the request is then told to give
+// up through `abandoned`). Keys pressed meanwhile are not acted on: the wait
+// leaves no press or release for the caller. Whatever the request throws is
+// thrown here. With no window (nothing to keep answering) the request simply
+// runs here. The request must own what it uses: capture by value.
+template <class R>
+R wait_for_request(std::function<R(const std::atomic<bool>& abandoned)> request);
+
+namespace detail {
+void wait_for_request(std::function<void(const std::atomic<bool>& abandoned)> request);
+}  // namespace detail
+
+template <class R>
+R wait_for_request(std::function<R(const std::atomic<bool>& abandoned)> request) {
+  // Shared with the request's thread, which may outlive this call.
+  auto result = std::make_shared<std::optional<R>>();
+  detail::wait_for_request([result, request = std::move(request)](const std::atomic<bool>& abandoned) {
+    *result = request(abandoned);
+  });
+  return std::move(**result);
+}
 
 }  // namespace tools

@@ -117,8 +117,12 @@ std::variant<std::vector<score>, std::string> scores_from_reply(const platform::
 }
 
 std::variant<std::vector<score>, std::string> get_scores(const std::string& board, long long num) {
-  return scores_from_reply(platform::http::get(scoreboard_url(), {{"action", "viewscores"}, {"board", board}},
-                                               {.limits = list_timeouts}),
+  const std::string url = scoreboard_url();
+  const platform::http::timeouts limits = list_timeouts;
+  return scores_from_reply(wait_for_request<platform::http::response>([url, board, limits](const auto& abandoned) {
+                             return platform::http::get(url, {{"action", "viewscores"}, {"board", board}},
+                                                        {.limits = limits, .abandoned = &abandoned});
+                           }),
                            num);
 }
 
@@ -139,15 +143,16 @@ std::variant<long long, std::string> post_score(const std::string& name, long lo
                                                 const std::string& ver, int return_type) {
   const std::string encoded = string_base64_encode(summary);
   const long long magic = construct_magic_number(name, points, encoded, board, score_id, ver);
-  return post_result_from_reply(platform::http::post_form(scoreboard_url(),
-                                                          {{"name", name},
-                                                           {"score", std::to_string(points)},
-                                                           {"summary", encoded},
-                                                           {"board", board},
-                                                           {"magic", std::to_string(magic)},
-                                                           {"id", score_id},
-                                                           {"ver", ver}},
-                                                          {.limits = post_timeouts}),
+  const platform::http::fields form = {{"name", name},   {"score", std::to_string(points)},
+                                       {"summary", encoded}, {"board", board},
+                                       {"magic", std::to_string(magic)}, {"id", score_id},
+                                       {"ver", ver}};
+  const std::string url = scoreboard_url();
+  const platform::http::timeouts limits = post_timeouts;
+  return post_result_from_reply(wait_for_request<platform::http::response>([url, form, limits](const auto& abandoned) {
+                                  return platform::http::post_form(url, form,
+                                                                   {.limits = limits, .abandoned = &abandoned});
+                                }),
                                 return_type);
 }
 
