@@ -14,8 +14,8 @@
 namespace core::dl_file {
 namespace {
 
-std::unique_ptr<dazuz::audio::bass::Sound>& sound_slot() {
-  static std::unique_ptr<dazuz::audio::bass::Sound> sound;
+std::unique_ptr<dazuz::audio::AnySound>& sound_slot() {
+  static std::unique_ptr<dazuz::audio::AnySound> sound;
   return sound;
 }
 
@@ -33,9 +33,9 @@ std::string spoken_percentage(double p) {
 
 }  // namespace
 
-dazuz::audio::bass::Sound& percent_sound() {
+dazuz::audio::AnySound& percent_sound() {
   auto& sound = sound_slot();
-  if (!sound) sound = std::make_unique<dazuz::audio::bass::Sound>();
+  if (!sound) sound = dazuz::backend_package().make_sound();
   return *sound;
 }
 
@@ -62,7 +62,7 @@ bool dl_handler(downloader::Downloader& handle, const std::string& completed_mes
   const double p = handle.getPercentage();
   if (p > 0) {
     auto& tone = percent_sound();
-    const double per_hz = 100.0 / tone.freq;
+    const double per_hz = 100.0 / tone.freq();
     tone.pitch(std::clamp(sound_percent(p), lowest_rate * per_hz, highest_rate * per_hz));
     tone.play();
   }

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "core/downloader.h"
-#include "dazuz/audio/bass/sound.h"
+#include "dazuz/audio/backend.h"
 
 namespace core::dl_file {
 
-// The progress tone's sound, made on first use; each dl_file loads
-// "progress.ogg" into it.
-dazuz::audio::bass::Sound& percent_sound();
+// The progress tone's sound, a sound of the running back-end made on first
+// use; each dl_file loads "progress.ogg" into it.
+dazuz::audio::AnySound& percent_sound();
 // Drops percent_sound (tests; before the engine stops).
 void reset();
 

@@ -1,5 +1,8 @@
 #include "core/item.h"
 
+#include <optional>
+#include <vector>
+
 #include "core/functions.h"
 #include "core/globals.h"
 #include "core/inventory.h"
@@ -20,12 +23,24 @@ namespace {
 
 using platform::random_int;
 
-// An id no live item carries: a taken one is drawn again.
-std::int64_t free_id() {
-  for (;;) {
-    const std::int64_t id = random_int(111, 9999);
-    if (!items.find_if([id](const item& i) { return i.id == id; })) return id;
+constexpr std::int64_t lowest_id = 111;
+constexpr std::int64_t highest_id = 9999;
+
+// An id no live item carries: the one drawn, or when it is taken the next
+// free one above it (going round); no value when every id is taken.
+std::optional<std::int64_t> free_id() {
+  std::vector<bool> taken(highest_id - lowest_id + 1);
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const std::int64_t id = items[k].id;
+    if (id >= lowest_id && id <= highest_id) taken[static_cast<std::size_t>(id - lowest_id)] = true;
   }
+  const std::int64_t drawn = random_int(lowest_id, highest_id) - lowest_id;
+  const auto count = static_cast<std::int64_t>(taken.size());
+  for (std::int64_t n = 0; n < count; ++n) {
+    const std::int64_t at = (drawn + n) % count;
+    if (!taken[static_cast<std::size_t>(at)]) return lowest_id + at;
+  }
+  return std::nullopt;
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -61,7 +76,8 @@ void apply(const std::string& name) {
 
 }  // namespace
 
-item::item(std::int64_t x, std::int64_t y, std::string name) : x(x), y(y), id(free_id()), name(std::move(name)) {
+item::item(std::int64_t x, std::int64_t y, std::string name, std::int64_t id)
+    : x(x), y(y), id(id), name(std::move(name)) {
   if (const auto stem = customsnds.find(this->name); stem != customsnds.end()) {
     snd = play_placed(stem->second + ".ogg", x, y, true);
     custom = true;
@@ -85,7 +101,10 @@ void item::pickup() {
   items.remove(*this);
 }
 
-void spawn_item(std::int64_t x, std::int64_t y, const std::string& n) { items.emplace(x, y, n); }
+void spawn_item(std::int64_t x, std::int64_t y, const std::string& n) {
+  // With every id taken the track is full: nothing more is put down.
+  if (const auto id = free_id()) items.emplace(x, y, n, *id);
+}
 
 void itemloop() {
   if (globals::paused) return;

@@ -17,9 +17,9 @@ inline const std::map<std::string, std::string> customsnds = {{"coin", "coin"}, 
 
 class item : public listed_object {
  public:
-  // Draws an id that no live item carries (111..9999; a taken one is drawn
-  // again) and starts the beep timer.
-  item(std::int64_t x, std::int64_t y, std::string name);
+  // With its id (one no live item carries, from spawn_item); starts the
+  // beep timer and, for a custom sound, its loop.
+  item(std::int64_t x, std::int64_t y, std::string name, std::int64_t id);
 
   std::int64_t x;
   std::int64_t y;
@@ -37,6 +37,8 @@ class item : public listed_object {
 
 extern object_list<item> items;
 
+// Puts an item down with an id no live item carries (111..9999: the one
+// drawn, or the next free one above it); with every id taken, puts nothing.
 void spawn_item(std::int64_t x, std::int64_t y, const std::string& n);
 // Every listed item once, only while the run is not paused.
 void itemloop();

@@ -17,7 +17,6 @@
 #include "core/prefs.h"
 #include "core/shop.h"
 #include "core/update_checker.h"
-#include "dazuz/audio/bass/sound.h"
 #include "dazuz/dazuz.h"
 #include "dazuz/errors.h"
 #include "platform/desktop.h"
@@ -62,8 +61,22 @@ bool digits_only(const std::string& answer) {
   return !answer.empty() && answer.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The largest square, height and level the cheat menu sets: far beyond the
+// track and any level a run reaches, and far from where a frame's arithmetic
+// on them (squares ahead, distances, the level-up's pitch, the coins earned)
+// could overflow.
+constexpr std::int64_t cheat_limit = 1'000'000;
+
+// An answer of digits within 0..cheat_limit (digits beyond 64 bits are above
+// it all the same).
+bool within_limit(const std::string& answer) {
+  const auto n = whole_number(answer);
+  return n && *n <= cheat_limit;
+}
+
 void speaker_test() {
-  dazuz::audio::bass::Sound sound;
+  const auto made = dazuz::backend_package().make_sound();
+  auto& sound = *made;
   sound.load("sonarhazard.ogg");
   sound.pan(-100);
   dlg("You will here these sounds in your left ear");
@@ -215,7 +228,7 @@ screen helpmenu() {
     dlg("A page to the online manual will be opened on your web browser");
     // The browser call on every system: the address comes from a setting
     // that the environment can change, so it never reaches a command line.
-    platform::desktop::browser().open_url(manual_address());
+    if (!platform::desktop::browser().open_url(manual_address())) dlg("The online manual could not be opened");
   }
   if (chosen->name == "tut") game::start(true);
   return {helpmenu};
@@ -324,24 +337,29 @@ void cheatmenu() {
     if (!x) return;
     const auto y = tools::InputBox("Y coordinate", "Enter y-new-value");
     if (!y) return;
-    const auto new_x = whole_number(*x);
-    const auto new_y = whole_number(*y);
-    if (!new_x || !new_y) {
+    if (!digits_only(*x) || !digits_only(*y)) {
       tools::MessageBox("error", "Invalid input");
       return;
     }
-    player::loc.x = *new_x;
-    player::loc.y = *new_y;
+    if (!within_limit(*x) || !within_limit(*y)) {
+      tools::MessageBox("error", "The coordinates can not go above " + std::to_string(cheat_limit));
+      return;
+    }
+    player::loc.x = *whole_number(*x);
+    player::loc.y = *whole_number(*y);
   }
   if (choice == "setlevel") {
     const auto answer = tools::InputBox("Level", "Enter level to go to");
     if (!answer) return;
-    const auto level = whole_number(*answer);
-    if (!level) {
+    if (!digits_only(*answer)) {
       tools::MessageBox("Error", "Invalid input");
       return;
     }
-    player::level = *level;
+    if (!within_limit(*answer)) {
+      tools::MessageBox("Error", "The game level can not go above " + std::to_string(cheat_limit));
+      return;
+    }
+    player::level = *whole_number(*answer);
     speak("Done");
   }
   if (choice == "item") {

@@ -9,10 +9,11 @@ namespace core::wall_border {
 object_list<wall_border> walls;
 
 // The wall's pass point, on its own square, counts no statistic: it can only
-// be passed once the wall is smashed.
-wall_border::wall_border(std::int64_t x, std::int64_t y, std::string type)
-    : x(x), y(y), id(platform::random_int(111, 999999)), type(std::move(type)) {
+// be passed once the wall is smashed. Its id is drawn before the wall's, so a
+// seeded run places the same walls.
+wall_border::wall_border(std::int64_t x, std::int64_t y, std::string type) : x(x), y(y), type(std::move(type)) {
   passpoint::spawn_passpoint(x, "wall");
+  id = platform::random_int(111, 999999);
 }
 
 void spawn_wall(std::int64_t x, std::int64_t y, const std::string& type) { walls.emplace(x, y, type); }

@@ -12,12 +12,13 @@ namespace core::wall_border {
 
 class wall_border : public listed_object {
  public:
-  // Draws the id (111..999999; not kept unique).
+  // Puts its pass point on its square, then draws the id (111..999999; not
+  // kept unique).
   wall_border(std::int64_t x, std::int64_t y, std::string type = "glass");
 
   std::int64_t x;
   std::int64_t y;
-  std::int64_t id;
+  std::int64_t id = 0;
   std::string type;  // the cause of the player's death and the laser's smash-sound stem
 };
 

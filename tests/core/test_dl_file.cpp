@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/system.h"
 #include "support/http_fixture.h"
+#include "support/recording_backend.h"
 #include "support/scripted_desktop.h"
 #include "tools/dlgs.h"
 #include "tools/ui_fixture.h"
@@ -117,6 +118,17 @@ TEST_F(DlFileTest, OnePassPlaysTheToneAndSaysThePercentage) {
   }
   EXPECT_EQ(core::dl_file::sound_percent(25), 50);
   EXPECT_EQ(core::dl_file::sound_percent(100), 200);
+}
+
+// The tone is a sound of the running back-end, made once.
+TEST_F(DlFileTest, TheToneIsASoundOfTheRunningBackEnd) {
+  core::dl_file::reset();
+  testsupport::RecordingBackendScope backend;
+  Downloader d;
+  d._progress(1, 8192, 10000);
+  for (int pass = 0; pass < 2; ++pass) EXPECT_TRUE(core::dl_file::dl_handler(d, "done"));
+  EXPECT_EQ(backend.calls(), (Texts{"make", "pitch 163.84", "play", "pitch 163.84", "play"}));
+  core::dl_file::reset();
 }
 
 TEST_F(DlFileTest, ACompleteDownloadIsShownAndEndsTheProgram) {

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/game.h"
+#include "core/game/steps.h"
 #include "core/globals.h"
 #include "core/inventory.h"
 #include "core/item.h"
@@ -165,10 +168,10 @@ TEST_F(Items, TwoWithinReachBothGoInListOrder) {
   EXPECT_EQ(item::items[0].name, "coin");
 }
 
-// Ids are kept apart among live items: a taken id is drawn again, and a
-// picked-up item takes only itself away.
+// Ids are kept apart among live items: a taken id gives the next free one
+// above it, and a picked-up item takes only itself away.
 TEST_F(Items, IdsOfTheirOwn) {
-  run.random.script(111, 9999, {500, 500, 501});
+  run.random.script(111, 9999, {500, 500});
   item::spawn_item(40, 0, "coin");
   item::spawn_item(90, 0, "coin");
   EXPECT_EQ(item::items[0].id, 500);
@@ -178,6 +181,29 @@ TEST_F(Items, IdsOfTheirOwn) {
   EXPECT_EQ(item::items[0].x, 90);
   item::remove_item(501);
   EXPECT_THAT(item::items, IsEmpty());
+}
+
+// With every id held (the ids go round past the highest), no item is put
+// down, by a direct call or by the frame's item spawn, whose timer restarts
+// as usual.
+TEST_F(Items, EveryIdHeldPutsNothingDown) {
+  run.random.script(111, 9999, {9999, 9999});
+  item::spawn_item(100, 0, "defuser");
+  item::spawn_item(100, 0, "defuser");
+  EXPECT_EQ(item::items[0].id, 9999);
+  EXPECT_EQ(item::items[1].id, 111) << "past the highest id the next free one is the lowest";
+  while (item::items.size() < 9999 - 111 + 1) item::spawn_item(100, 0, "defuser");
+  std::set<std::int64_t> ids;
+  for (std::size_t k = 0; k < item::items.size(); ++k) ids.insert(item::items[k].id);
+  ASSERT_EQ(ids.size(), item::items.size());
+
+  item::spawn_item(100, 0, "coin");
+  EXPECT_EQ(item::items.size(), ids.size());
+  core::game::ispawntimer.elapsed(15000);
+  core::game::bombspawntimer.restart();
+  core::game::steps::timed_spawns();
+  EXPECT_EQ(item::items.size(), ids.size());
+  EXPECT_LT(core::game::ispawntimer.elapsed(), 15000) << "the item timer restarted";
 }
 
 TEST_F(Items, NothingWhilePaused) {

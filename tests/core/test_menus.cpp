@@ -15,6 +15,7 @@
 #include "menus_fixture.h"
 #include "support/env_scope.h"
 #include "support/http_fixture.h"
+#include "support/recording_backend.h"
 
 using namespace dazuz;  // key codes
 using menutest::main_intro;
@@ -78,6 +79,23 @@ TEST_F(MainMenu, ARunLeadsBackToTheMainMenu) {
   expect_exited(show({core::menus::mainmenu}));
   EXPECT_THAT(run.texts(), ElementsAre(main_intro + ". start game", "go!", main_intro + ". start game"));
   EXPECT_EQ(run.heard("count.ogg").size(), 1u) << "an ordinary run, with its countdown";
+}
+
+// The test's sound is a new one of the running back-end, closed at the end.
+TEST_F(MainMenu, SpeakerTestUsesASoundOfTheRunningBackEnd) {
+  keys().when(main_intro, repeat(K_DOWN, 3) + std::vector<int>{K_RETURN})
+      .when("You will here these sounds in your left ear", {K_RETURN})
+      .when("Now you will hear these sounds in your right ear", {K_RETURN})
+      .when(main_intro, {K_ESCAPE});
+  testsupport::RecordingBackendScope backend;
+  expect_exited(show({core::menus::mainmenu}));
+  const std::vector<std::string> four(4, "play_wait");
+  std::vector<std::string> expected = {"make", "load sonarhazard.ogg", "pan -100"};
+  expected.insert(expected.end(), four.begin(), four.end());
+  expected.push_back("pan 100");
+  expected.insert(expected.end(), four.begin(), four.end());
+  expected.push_back("close");
+  EXPECT_EQ(backend.calls(), expected);
 }
 
 TEST_F(MainMenu, SpeakerTestPlaysFourLeftThenFourRight) {

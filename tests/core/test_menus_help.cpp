@@ -123,6 +123,25 @@ TEST_F(Help, TheManualOpensInTheBrowser) {
   }
 }
 
+// No browser could be started: the player is told, then the help menu.
+TEST_F(Help, AManualThatCannotBeOpenedIsToldThenTheHelpMenu) {
+  struct NoBrowser : platform::desktop::Browser {
+    bool open_url(const std::string&) override { return false; }
+  };
+  platform::desktop::set_browser(std::make_shared<NoBrowser>());
+  const std::string page = "A page to the online manual will be opened on your web browser";
+  const std::string failed = "The online manual could not be opened";
+  keys()
+      .when(help_intro, {K_DOWN, K_RETURN})
+      .when(page, {K_RETURN})
+      .when(failed, {K_RETURN})
+      .when(help_intro, {K_ESCAPE})
+      .when(main_intro, {K_ESCAPE});
+  expect_exited(show({core::menus::helpmenu}));
+  EXPECT_EQ(said_from(page), (Texts{page, failed, help_intro, main_intro + ". start game"}));
+  platform::desktop::set_browser(nullptr);
+}
+
 TEST_F(Help, EveryLessonPlaysItsFile) {
   run.random.script(1, 2, {2});
   run.random.script(1, 3, {3, 2});
@@ -291,6 +310,8 @@ TEST_F(Cheats, AnswersTable) {
     std::int64_t walktime, x, y, level, bombs;
   };
   const std::string range = "error|The running speed can not be less than 40 ms and can not go above 500 ms";
+  const std::string far = "error|The coordinates can not go above 1000000";
+  const std::string high = "Error|The game level can not go above 1000000";
   const Case cases[] = {
       {3, {"40"}, "", "", 40, 5, 0, 1, 0},
       {3, {"500"}, "", "", 500, 5, 0, 1, 0},
@@ -303,11 +324,19 @@ TEST_F(Cheats, AnswersTable) {
       {3, {std::nullopt}, "", "", 430, 5, 0, 1, 0},
       {1, {"12", "3"}, "", "", 430, 12, 3, 1, 0},
       {1, {"12", "x"}, "error|Invalid input", "", 430, 5, 0, 1, 0},
-      {1, {thirty, "3"}, "error|Invalid input", "", 430, 5, 0, 1, 0},
+      {1, {"1000000", "1000000"}, "", "", 430, 1000000, 1000000, 1, 0},
+      {1, {"1000001", "3"}, far, "", 430, 5, 0, 1, 0},
+      {1, {"12", "1000001"}, far, "", 430, 5, 0, 1, 0},
+      {1, {"9223372036854775800", "0"}, far, "", 430, 5, 0, 1, 0},
+      {1, {thirty, "3"}, far, "", 430, 5, 0, 1, 0},
+      {1, {thirty, "x"}, "error|Invalid input", "", 430, 5, 0, 1, 0},
       {1, {"12", std::nullopt}, "", "", 430, 5, 0, 1, 0},
       {2, {"0"}, "", "Done", 430, 5, 0, 0, 0},
       {2, {"7 "}, "Error|Invalid input", "", 430, 5, 0, 1, 0},
-      {2, {thirty}, "Error|Invalid input", "", 430, 5, 0, 1, 0},
+      {2, {"1000000"}, "", "Done", 430, 5, 0, 1000000, 0},
+      {2, {"1000001"}, high, "", 430, 5, 0, 1, 0},
+      {2, {"9223372036854775807"}, high, "", 430, 5, 0, 1, 0},
+      {2, {thirty}, high, "", 430, 5, 0, 1, 0},
       {2, {std::nullopt}, "", "", 430, 5, 0, 1, 0},
       {4, {"bomb", "3"}, "", "done!", 430, 5, 0, 1, 3},
       {4, {"bomb", "three"}, "error|Invalid input", "", 430, 5, 0, 1, 0},
@@ -352,6 +381,25 @@ TEST_F(Cheats, AnswersTable) {
       EXPECT_NE(said.back(), "ok");
     }
   }
+}
+
+// At the largest square, height and level the menu gives, the run's frames
+// go on (under the sanitizers: no arithmetic overflows), a level-up included.
+TEST_F(Cheats, TheLargestValuesKeepFramesWhole) {
+  run.begin_run();
+  for (const auto& a : {"1000000", "1000000", "1000000"}) desktop.boxes->answer(a);
+  for (const int item : {1, 2}) {
+    testsupport::SpokenKeys choose(run);
+    choose.when("cheat menu", repeat(K_DOWN, item) + std::vector<int>{K_RETURN});
+    core::menus::cheatmenu();
+  }
+  ASSERT_EQ(core::player::loc.x, 1000000);
+  ASSERT_EQ(core::player::level, 1000000);
+  core::player::points = 25;
+  core::player::lives = 1000;
+  run.frames_for(60000);
+  EXPECT_EQ(core::player::level, 1000001);
+  EXPECT_GE(core::player::loc.x, 1000000 - 10 * core::player::lives);
 }
 
 TEST_F(Cheats, TheBoxesTitlesAndTexts) {

@@ -246,7 +246,7 @@ std::vector<ModuleRow> rows() {
        }},
       {"dl_file",
        [] { ASSERT_TRUE(dl_file::percent_sound().load("count.ogg")); },
-       [] { EXPECT_EQ(dl_file::percent_sound().get_source_object(), nullptr); }},
+       [] { EXPECT_EQ(dl_file::percent_sound().freq(), 44100) << "a new sound, nothing loaded"; }},
   };
 }
 

@@ -154,6 +154,37 @@ TEST_F(UpdateCheckTest, RepliesWithoutAnOffer) {
   EXPECT_EQ(requests[0].target, "/games.php?game=Brisvane&platform=Linux");
 }
 
+// The reply's version against the running "1.63", in plain text order,
+// character by character: every row, offered or not.
+TEST_F(UpdateCheckTest, AnUpdateIsOfferedForAVersionAfter163InTextOrder) {
+  struct Case {
+    std::string version;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"1.7", true},    {"1.64", true},  {"2", true},     {"10.0", true},   {"1.63 ", true},  {"1.63a", true},
+      {"1.63.1", true}, {"1.63", false}, {"1.100", false}, {"1.62", false}, {"", false},     {" 1.63", false},
+      {"01.63", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("[" + c.version + "]");
+    server.push_reply({.status = 200, .body = "12||" + c.version + "||"});
+    if (c.offered) {
+      answer_question_with(press(K_ESCAPE));
+      EXPECT_EQ(check_to_exit(), 0);
+      const Texts spoken = said();
+      ASSERT_FALSE(spoken.empty());
+      EXPECT_EQ(spoken.front(), "There is an update available. Brisvane Dorrelay version " + c.version +
+                                    " is ready to be downloaded and installed. Press enter to download the update");
+      while (engine.window().frames_left() > 0) dazuz::process_events();
+    } else {
+      update::CheckForUpdates();
+      EXPECT_EQ(said(), Texts{});
+    }
+    EXPECT_EQ(update::newver, c.version);
+  }
+}
+
 TEST_F(UpdateCheckTest, AFailedCheckKeepsTheLastGoodReply) {
   server.push_reply({.status = 200, .body = "12||1.63||Hello"});
   server.push_reply({.status = 200, .body = "x||1.7||m"});

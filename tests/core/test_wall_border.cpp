@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/passpoint.h"
 #include "core/player.h"
 #include "core/playerstats.h"
 #include "core/wall_border.h"
+#include "platform/random.h"
 #include "support/run_harness.h"
 
 namespace player = core::player;
@@ -60,6 +63,21 @@ TEST_F(GlassWalls, AGlassWallWithAPassPointOnItsSquare) {
   wall::clear_walls();
   EXPECT_THAT(wall::walls, IsEmpty());
   EXPECT_THAT(core::passpoint::passpoints, SizeIs(1)) << "the pass point outlives the wall";
+}
+
+// The draws of a wall, in order: its pass point's id, then its own.
+TEST_F(GlassWalls, ThePassPointsIdIsDrawnFirst) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> asked;
+  platform::set_random_source([&](std::int64_t lo, std::int64_t hi) {
+    asked.emplace_back(lo, hi);
+    return lo + static_cast<std::int64_t>(asked.size());
+  });
+  wall::spawn_wall(35, 0);
+  platform::set_random_source(nullptr);
+  using Range = std::pair<std::int64_t, std::int64_t>;
+  EXPECT_THAT(asked, testing::ElementsAre(Range{100, 99999}, Range{111, 999999}));
+  EXPECT_EQ(core::passpoint::passpoints[0].id, 101);
+  EXPECT_EQ(wall::walls[0].id, 113);
 }
 
 TEST_F(GlassWalls, FoundByExactSquareAndHeight) {

@@ -80,7 +80,7 @@ std::string tone(double seconds) {
 }
 
 RunHarness::RunHarness(Options options) : start_s_(clock.now()) {
-  // A taken item id is drawn again: the low bound for ever would never do.
+  // Item ids count up: the low bound for ever would find it taken each time.
   random.count_up(111, 9999);
   if (options.log_sounds) sound_log_.emplace(home / "sounds.log");
   auto pack = std::make_shared<dazuz::ResourceFile>("test key");

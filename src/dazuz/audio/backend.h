@@ -25,14 +25,27 @@ class AudioBackend {
   virtual void enable_hrtf(bool should_enable) = 0;
 };
 
-// A sound of whichever back-end is in use, for engine code that must work on
-// any of them: load by name, play, stop. Results are truth values.
+// A sound of whichever back-end is in use, for code that must work on any of
+// them: load by name, play, stop; and, where the back-end's sound offers
+// them, play to the end, close, pan and pitch (BackActionNotSupported where it
+// does not). Results are truth values.
 class AnySound {
  public:
   virtual ~AnySound() = default;
   virtual bool load(const std::string& filename) = 0;
   virtual bool play() = 0;
   virtual bool stop() = 0;
+  // Plays once and returns when it has ended, pumping the engine's events.
+  virtual bool play_wait() = 0;
+  // Lets go of what was loaded.
+  virtual bool close() = 0;
+  // -100 (left) to 100 (right).
+  virtual void pan(double value) = 0;
+  // Percent of the loaded sound's own rate (100: as recorded).
+  virtual double pitch() const = 0;
+  virtual void pitch(double percent) = 0;
+  // The loaded sound's own rate, in Hz.
+  virtual double freq() const = 0;
 };
 
 namespace detail {
@@ -60,6 +73,48 @@ class ErasedSound final : public AnySound {
   }
   bool stop() override {
     return detail::truth_of([&] { return sound.stop(); });
+  }
+  bool play_wait() override {
+    if constexpr (requires { sound.play_wait(); }) {
+      return detail::truth_of([&] { return sound.play_wait(); });
+    } else {
+      throw BackActionNotSupported("This back-end's sound cannot play to its end");
+    }
+  }
+  bool close() override {
+    if constexpr (requires { sound.close(); }) {
+      return detail::truth_of([&] { return sound.close(); });
+    } else {
+      throw BackActionNotSupported("This back-end's sound cannot be closed");
+    }
+  }
+  void pan(double value) override {
+    if constexpr (requires { sound.pan(value); }) {
+      sound.pan(value);
+    } else {
+      throw BackActionNotSupported("This back-end's sound has no pan");
+    }
+  }
+  double pitch() const override {
+    if constexpr (requires { sound.pitch(); }) {
+      return sound.pitch();
+    } else {
+      throw BackActionNotSupported("This back-end's sound has no pitch");
+    }
+  }
+  void pitch(double percent) override {
+    if constexpr (requires { sound.pitch(percent); }) {
+      sound.pitch(percent);
+    } else {
+      throw BackActionNotSupported("This back-end's sound has no pitch");
+    }
+  }
+  double freq() const override {
+    if constexpr (requires { sound.freq; }) {
+      return sound.freq;
+    } else {
+      throw BackActionNotSupported("This back-end's sound has no rate of its own");
+    }
   }
 
   S sound;
