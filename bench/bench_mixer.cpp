@@ -10,6 +10,10 @@
 // rates, pans, volume, looping and buffer size) on its loopback device, in
 // this thread, and the program ends with the ratio of the two CPU times.
 //
+// The output limiter's share of the mix: the limiter alone on the workload's
+// own mix, as it is (mostly under the threshold) and 16 times louder (over
+// it, so the limiter works on every frame), over the time of the whole mix.
+//
 // Then two latencies of a play: its cost with one render on the mixer, and
 // the wall time until the sound is in the buffer of a real output device.
 #include <benchmark/benchmark.h>
@@ -75,7 +79,7 @@ const std::vector<Tone>& short_tones() {
   return tones;
 }
 
-std::vector<pb::HSTREAM> start_voices(int voices, const std::vector<std::string>& files) {
+std::vector<pb::HSTREAM> start_voices(int voices, const std::vector<std::string>& files, float loudness = 1.0f) {
   std::vector<pb::HSTREAM> out;
   for (int i = 0; i < voices; ++i) {
     const std::string& f = files[static_cast<std::size_t>(i) % files.size()];
@@ -84,7 +88,7 @@ std::vector<pb::HSTREAM> start_voices(int voices, const std::vector<std::string>
     if (h == 0) std::abort();
     pb::BASS_ChannelSetAttribute(h, pb::BASS_ATTRIB_FREQ, static_cast<float>(kRate * v.rate_factor));
     pb::BASS_ChannelSetAttribute(h, pb::BASS_ATTRIB_PAN, static_cast<float>(v.pan));
-    pb::BASS_ChannelSetAttribute(h, pb::BASS_ATTRIB_VOL, v.volume);
+    pb::BASS_ChannelSetAttribute(h, pb::BASS_ATTRIB_VOL, v.volume * loudness);
     pb::BASS_ChannelSetPosition(h, v.start_byte, pb::BASS_POS_BYTE);
     pb::BASS_ChannelPlay(h, 0);
     out.push_back(h);
@@ -135,6 +139,41 @@ void BM_MixStreamingOgg(benchmark::State& state) {
 }
 BENCHMARK(BM_MixStreamingOgg)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
+// The limiter alone on the decoded workload's mix (arguments: voices, then
+// how many times louder). The mix is taken from the mixer at a sixteenth of
+// the level, where the limiter passes it unchanged, and scaled back up.
+void BM_Limiter(benchmark::State& state) {
+  static const std::vector<std::string> files{short_tones()[0].file(pb::SoundFileFormat::Wav16),
+                                              short_tones()[1].file(pb::SoundFileFormat::Wav16)};
+  constexpr float kTaken = 1.0f / 16;
+  constexpr int kBuffers = 256;
+  open_silent_device();
+  start_voices(static_cast<int>(state.range(0)), files, kTaken);
+  std::vector<float> mix(static_cast<std::size_t>(kBuffers) * kBufferFrames * 2);
+  for (int i = 0; i < 3 * kRate / kBufferFrames; ++i) pb::mixer::render(mix.data(), kBufferFrames);
+  for (int b = 0; b < kBuffers; ++b) pb::mixer::render(mix.data() + b * kBufferFrames * 2, kBufferFrames);
+  pb::testing::reset();
+  const float scale = static_cast<float>(state.range(1)) / kTaken;
+  float peak = 0.0f;
+  for (float& x : mix) peak = std::max(peak, std::fabs(x *= scale));
+
+  pb::mixer::Limiter limiter;
+  std::vector<float> out(kBufferFrames * 2);
+  int b = 0;
+  float lowest = 1.0f;
+  for (auto _ : state) {
+    std::copy_n(mix.data() + b * kBufferFrames * 2, kBufferFrames * 2, out.data());
+    limiter.process(out.data(), kBufferFrames);
+    benchmark::DoNotOptimize(out.data());
+    lowest = std::min(lowest, limiter.gain());
+    b = (b + 1) % kBuffers;
+  }
+  count_audio(state);
+  state.counters["lowest_gain"] = lowest;
+  state.counters["mix_peak"] = peak;
+}
+BENCHMARK(BM_Limiter)->Args({64, 1})->Args({64, 16})->Args({256, 1})->Args({256, 16})->Unit(benchmark::kMicrosecond);
+
 // ---------------------------------------------------------------------------
 // OpenAL Soft on its loopback device
 
@@ -143,8 +182,8 @@ BENCHMARK(BM_MixStreamingOgg)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 // at the origin, with no distance attenuation: a mono voice's pan becomes a
 // direction (-1 hard left, 0 ahead, 1 hard right); stereo voices are
 // spatialised the same way where OpenAL Soft offers it. Linear resampling,
-// as the mixer's, when OpenAL Soft lets a source choose; neither HRTF nor an
-// output limiter, which the mixer has not either.
+// as the mixer's, when OpenAL Soft lets a source choose; no HRTF, which the
+// mixer has not either, and its output limiter on, as the mixer's is.
 class Loopback {
  public:
   Loopback(int voices, benchmark::State& state) {
@@ -155,7 +194,7 @@ class Loopback {
       return;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                                 ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
                                  ALC_MONO_SOURCES, voices, ALC_STEREO_SOURCES, voices, 0};
     context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
@@ -315,5 +354,9 @@ int main(int argc, char** argv) {
   return bench::run_and_print_ratios(
       argc, argv,
       {{"mixer / OpenAL Soft, 64 decoded voices", "BM_MixDecoded/64", "BM_OpenALSoftMixDecoded/64"},
-       {"mixer / OpenAL Soft, 256 decoded voices", "BM_MixDecoded/256", "BM_OpenALSoftMixDecoded/256"}});
+       {"mixer / OpenAL Soft, 256 decoded voices", "BM_MixDecoded/256", "BM_OpenALSoftMixDecoded/256"},
+       {"limiter / mixer, 64 decoded voices", "BM_Limiter/64/1", "BM_MixDecoded/64"},
+       {"limiter / mixer, 64 decoded voices 16x louder (limiting)", "BM_Limiter/64/16", "BM_MixDecoded/64"},
+       {"limiter / mixer, 256 decoded voices", "BM_Limiter/256/1", "BM_MixDecoded/256"},
+       {"limiter / mixer, 256 decoded voices 16x louder (limiting)", "BM_Limiter/256/16", "BM_MixDecoded/256"}});
 }

@@ -39,7 +39,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto n = cpu_seconds_.find(q.numerator);
       const auto d = cpu_seconds_.find(q.denominator);
       if (n == cpu_seconds_.end() || d == cpu_seconds_.end() || d->second <= 0) continue;  // filtered out
-      std::printf("  %-60s %8.2f  (%s / %s)\n", q.label.c_str(), n->second / d->second, q.numerator.c_str(),
+      std::printf("  %-60s %8.3f  (%s / %s)\n", q.label.c_str(), n->second / d->second, q.numerator.c_str(),
                   q.denominator.c_str());
     }
   }

@@ -2,6 +2,7 @@
 // it holds every sound the game asks for and nothing else, each entry plays,
 // is heard and does not clip, loops meet end to start, and footsteps tell
 // their surface.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include "dazuz/dazuz.h"
 #include "dazuz/packfile.h"
 #include "platform/bass/decoder.h"
+#include "platform/bass/mixer.h"
 #include "platform/settings.h"
 #include "support/headless_engine.h"
 #include "support/long_run.h"
@@ -266,6 +268,43 @@ TEST(SoundPackEntries, EveryEntryLoadsThroughTheEngineIsHeardAndDoesNotClip) {
     EXPECT_GT(loudest, 0.02) << "too quiet to hear";
   }
   dazuz::reset_global_resource_file();
+}
+
+// Seeded minutes of play with every obstacle, storm and game over, with the
+// game's own sounds, heard through the real mixer (device 0 writing what it
+// mixes to a file): no sample reaches full scale where cues meet.
+TEST(SoundPackMix, ALongSeededSessionNeverReachesFullScale) {
+  testsupport::TempFolder dir;
+  const std::string heard = dir / "heard.f32";
+  testsupport::LongRun r;
+  {
+    testsupport::RunHarness run{{.log_sounds = false}};
+    dazuz::set_global_resource_file(open_pack());
+    ASSERT_TRUE(platform::bass::mixer::record_silent_device(heard));
+    r = testsupport::play_long_run(run, 10, 15);
+    platform::bass::mixer::record_silent_device("");
+  }
+  EXPECT_THAT(r.storms, testing::ElementsAre("bomb", "boulder", "door", "hazard", "wall"));
+  EXPECT_GE(r.game_overs, 1);
+  EXPECT_EQ(r.seen.size(), 12u);
+
+  std::ifstream in(heard, std::ios::binary);
+  std::vector<float> block(1 << 16);
+  std::int64_t samples = 0, at_full_scale = 0;
+  double top = 0;
+  while (in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size() * sizeof(float))) ||
+         in.gcount() > 0) {
+    const auto n = static_cast<std::size_t>(in.gcount()) / sizeof(float);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double v = std::fabs(static_cast<double>(block[i]));
+      top = std::max(top, v);
+      at_full_scale += v >= 1.0;
+    }
+    samples += static_cast<std::int64_t>(n);
+  }
+  EXPECT_NEAR(static_cast<double>(samples) / 2 / 44100, r.simulated_ms / 1000, 1.0) << "not all of it was heard";
+  EXPECT_GT(top, 0.3) << "hardly anything was heard";
+  EXPECT_EQ(at_full_scale, 0) << "loudest sample " << top;
 }
 
 // Played twice in a row, a loop must not step or dip at the join more than

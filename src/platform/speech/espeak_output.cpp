@@ -1,6 +1,7 @@
 #include "platform/speech/espeak_output.h"
 
 #include <espeak-ng/speak_lib.h>
+#include <soxr.h>
 
 #include <mutex>
 
@@ -54,6 +55,20 @@ std::vector<std::int16_t> espeak_synthesise(const std::string& text, const Espea
   return samples;
 }
 
+std::vector<std::int16_t> resample_to_play_rate(const std::vector<std::int16_t>& samples, int rate) {
+  if (rate == kPlayRate || samples.empty() || rate <= 0) return samples;
+  const double ratio = static_cast<double>(kPlayRate) / rate;
+  std::vector<std::int16_t> out(static_cast<std::size_t>(static_cast<double>(samples.size()) * ratio + 1.0));
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  std::size_t made = 0;
+  const soxr_error_t error = soxr_oneshot(rate, kPlayRate, 1, samples.data(), samples.size(), nullptr, out.data(),
+                                          out.size(), &made, &io, &quality, nullptr);
+  if (error) return {};
+  out.resize(made);
+  return out;
+}
+
 EspeakOutput::~EspeakOutput() { release(); }
 
 bool EspeakOutput::is_active() { return pb::BASS_GetDevice() != -1 && espeak_ready(); }
@@ -71,13 +86,13 @@ bool EspeakOutput::speak(const std::string& text, bool interrupt) {
     pb::QWORD said = pb::BASS_ChannelGetPosition(stream_, pb::BASS_POS_BYTE) / 2;
     if (said < pcm_.size()) pcm.assign(pcm_.begin() + static_cast<std::ptrdiff_t>(said), pcm_.end());
   }
-  std::vector<std::int16_t> added = espeak_synthesise(text, settings);
+  std::vector<std::int16_t> added = resample_to_play_rate(espeak_synthesise(text, settings), espeak_rate());
   pcm.insert(pcm.end(), added.begin(), added.end());
   if (!interrupt && added.empty()) return true;  // nothing to add: let the speech go on
   release();
   pcm_ = std::move(pcm);
   if (pcm_.empty()) return true;
-  file_ = pb::encode_sound_file(pcm_, 1, espeak_rate(), pb::SoundFileFormat::Wav16);
+  file_ = pb::encode_sound_file(pcm_, 1, kPlayRate, pb::SoundFileFormat::Wav16);
   if (!file_.empty()) stream_ = pb::BASS_StreamCreateFile(1, file_.data(), 0, file_.size(), 0);
   return stream_ != 0 && pb::BASS_ChannelPlay(stream_, 0) != 0;
 }

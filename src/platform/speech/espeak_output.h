@@ -1,8 +1,9 @@
 // Speech through espeak-ng, played by our own audio layer: the synthesiser
 // that needs no daemon, asked after the screen readers' channel. Text is
 // synthesised on the calling thread (espeak-ng's synchronous mode, 22050 Hz
-// mono) and played as a stream from memory, so speaking returns while the
-// speech is heard. Needs an initialised audio device (platform/bass).
+// mono), brought to the output's rate and played as a stream from memory, so
+// speaking returns while the speech is heard. Needs an initialised audio
+// device (platform/bass).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,14 @@ struct EspeakSettings {
 // espeak_rate(); empty when espeak-ng is not ready or the text makes no sound.
 std::vector<std::int16_t> espeak_synthesise(const std::string& text, const EspeakSettings& settings = {});
 
+// The rate speech is played at: the audio layer's output rate, so the mixer
+// plays it as it is. espeak-ng's samples are brought there by a band-limited
+// resampler (libsoxr at its high quality): the mixer's linear interpolation
+// would leave images of the voice above espeak-ng's band, heard as hiss.
+inline constexpr int kPlayRate = 44100;
+// `samples` at `rate` as the same sound at kPlayRate (16-bit, dithered).
+std::vector<std::int16_t> resample_to_play_rate(const std::vector<std::int16_t>& samples, int rate);
+
 class EspeakOutput final : public Output {
  public:
   explicit EspeakOutput(EspeakSettings settings = {}) : settings(std::move(settings)) {}
@@ -57,7 +66,7 @@ class EspeakOutput final : public Output {
 
   std::uint32_t stream_ = 0;
   std::string file_;                // the WAV bytes the stream plays
-  std::vector<std::int16_t> pcm_;  // the same as samples, for queueing
+  std::vector<std::int16_t> pcm_;  // the same as samples at kPlayRate, for queueing
 };
 
 }  // namespace platform::speech

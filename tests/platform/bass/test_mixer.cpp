@@ -1,7 +1,8 @@
 // The layer's mixer, rendered directly on device 0: gains from volume and
 // balance pan, linear-interpolation resampling, looping and ends, streams
-// longer than the decoded window, mixing and clipping, and the real output
-// thread driving streams.
+// longer than the decoded window, mixing, the output limiter, and the real
+// output thread driving streams. The mix is heard kLate frames after it is
+// made (the limiter's look-ahead).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,8 @@ using namespace platform::bass;
 namespace bt = platform::bass::testing;
 
 namespace {
+
+constexpr int kLate = mixer::Limiter::kLookAheadFrames;
 
 // Interleaved samples whose value is a function of the frame and channel.
 std::vector<float> samples(int frames, int channels, const std::function<float(int, int)>& value) {
@@ -74,10 +77,10 @@ TEST_F(Mixer, VolumeAndBalancePanSetTheChannelGains) {
     BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, c.volume);
     BASS_ChannelSetAttribute(h, BASS_ATTRIB_PAN, c.pan);
     BASS_ChannelPlay(h, 0);
-    auto out = render(32);
+    auto out = render(kLate + 32);
     for (int k = 0; k < 32; ++k) {
-      ASSERT_FLOAT_EQ(out[2 * k], c.left) << k;
-      ASSERT_FLOAT_EQ(out[2 * k + 1], c.right) << k;
+      ASSERT_FLOAT_EQ(out[2 * (kLate + k)], c.left) << k;
+      ASSERT_FLOAT_EQ(out[2 * (kLate + k) + 1], c.right) << k;
     }
     BASS_StreamFree(h);
   }
@@ -96,8 +99,10 @@ TEST_F(Mixer, FrequencyResamplesByLinearInterpolation) {
     BASS_ChannelSetAttribute(h, BASS_ATTRIB_FREQ, c.freq);
     BASS_ChannelPlay(h, 0);
     auto out = render(150);
-    for (int k = 0; k < 150; ++k) ASSERT_NEAR(out[2 * k], k * c.step / 1000.0, 1e-6) << k;
     EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), QWORD(150 * c.step) * 2);
+    auto later = render(kLate);
+    out.insert(out.end(), later.begin(), later.end());
+    for (int k = 0; k < 150; ++k) ASSERT_NEAR(out[2 * (kLate + k)], k * c.step / 1000.0, 1e-6) << k;
     BASS_StreamFree(h);
   }
 }
@@ -106,48 +111,129 @@ TEST_F(Mixer, OneShotsEndAndLoopsWrap) {
   auto ramp = samples(100, 1, [](int i, int) { return (i + 1) / 1000.0f; });
   HSTREAM once = playing(ramp, 1);
   auto out = render(256);
-  for (int k = 0; k < 256; ++k) ASSERT_FLOAT_EQ(out[2 * k], k < 100 ? (k + 1) / 1000.0f : 0.0f) << k;
+  for (int k = 0; k + kLate < 256; ++k) ASSERT_FLOAT_EQ(out[2 * (kLate + k)], k < 100 ? (k + 1) / 1000.0f : 0.0f) << k;
   EXPECT_EQ(BASS_ChannelIsActive(once), BASS_ACTIVE_STOPPED);
   EXPECT_EQ(BASS_ChannelGetPosition(once, BASS_POS_BYTE), 200u);
   BASS_StreamFree(once);
 
   HSTREAM loop = playing(ramp, 1, 44100, BASS_SAMPLE_LOOP);
   out = render(256);
-  for (int k = 0; k < 256; ++k) ASSERT_FLOAT_EQ(out[2 * k], (k % 100 + 1) / 1000.0f) << k;
+  for (int k = 0; k + kLate < 256; ++k) ASSERT_FLOAT_EQ(out[2 * (kLate + k)], (k % 100 + 1) / 1000.0f) << k;
   EXPECT_EQ(BASS_ChannelIsActive(loop), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(BASS_ChannelGetPosition(loop, BASS_POS_BYTE), 112u);
 
   // Between the last frame and the first, a loop interpolates across the seam.
   BASS_ChannelSetAttribute(loop, BASS_ATTRIB_FREQ, 22050);
   BASS_ChannelSetPosition(loop, 198, BASS_POS_BYTE);  // frame 99
-  out = render(3);
-  EXPECT_FLOAT_EQ(out[0], 0.100f);
-  EXPECT_FLOAT_EQ(out[2], (0.100f + 0.001f) / 2);
-  EXPECT_FLOAT_EQ(out[4], 0.001f);
+  out = render(kLate + 3);
+  EXPECT_FLOAT_EQ(out[2 * kLate], 0.100f);
+  EXPECT_FLOAT_EQ(out[2 * kLate + 2], (0.100f + 0.001f) / 2);
+  EXPECT_FLOAT_EQ(out[2 * kLate + 4], 0.001f);
 }
 
-TEST_F(Mixer, PausedAndStoppedStreamsAreSilentAndStreamsAddUpWithinFullScale) {
-  auto dc = samples(1000, 1, [](int, int) { return 0.75f; });
-  HSTREAM a = playing(dc, 1);
-  HSTREAM b = playing(dc, 1);
-  auto out = render(16);
-  EXPECT_FLOAT_EQ(out[0], 1.0f);  // 1.5 clipped
+TEST_F(Mixer, PausedAndStoppedStreamsAreSilentAndStreamsAddUp) {
+  HSTREAM a = playing(samples(1000, 1, [](int, int) { return 0.5f; }), 1);
+  HSTREAM b = playing(samples(1000, 1, [](int, int) { return 0.375f; }), 1);
+  auto out = render(kLate + 16);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);  // before the mix is heard
+  EXPECT_FLOAT_EQ(out[2 * kLate], 0.875f);
   BASS_ChannelSetAttribute(b, BASS_ATTRIB_VOL, -1.0f);
   BASS_ChannelSetAttribute(b, BASS_ATTRIB_VOL, 0.25f);
-  out = render(16);
-  EXPECT_FLOAT_EQ(out[0], 0.9375f);
+  out = render(kLate + 16);
+  EXPECT_FLOAT_EQ(out[2 * kLate], 0.59375f);
   BASS_ChannelPause(a);
   BASS_ChannelStop(b);
-  out = render(16);
-  EXPECT_FLOAT_EQ(out[0], 0.0f);
-  EXPECT_EQ(BASS_ChannelGetPosition(a, BASS_POS_BYTE), 64u);
+  out = render(kLate + 16);
+  EXPECT_FLOAT_EQ(out[2 * kLate], 0.0f);
+  EXPECT_EQ(BASS_ChannelGetPosition(a, BASS_POS_BYTE), QWORD(2 * (kLate + 16)) * 2);
+}
+
+// The limiter on mixes of mono streams started together. The gain on each
+// frame is read back as what was heard over what was mixed.
+TEST_F(Mixer, TheLimiterPassesQuietMixesAndBringsLoudOnesUnderFullScaleSmoothly) {
+  const float T = mixer::Limiter::kThreshold;
+  const int hold = mixer::Limiter::kHoldFrames + mixer::Limiter::kBlockFrames;
+  const int release = static_cast<int>(mixer::Limiter::kReleaseSeconds * 44100);
+  auto sine = [](double amp, double hz, double from_s, double to_s) {
+    return std::function<float(int)>([=](int i) {
+      const double t = i / 44100.0;
+      return t >= from_s && t < to_s ? static_cast<float>(amp * std::sin(2 * M_PI * hz * (t - from_s))) : 0.0f;
+    });
+  };
+  auto click = [](double amp, int at) { return std::function<float(int)>([=](int i) { return i == at ? float(amp) : 0.0f; }); };
+  struct Case {
+    const char* name;
+    std::vector<std::function<float(int)>> streams;
+    bool steady_while_loud;  // a sustained tone: the gain holds still once down
+  };
+  const Case cases[] = {
+      {"under the threshold", {sine(0.5, 440, 0, 1), sine(0.39, 97, 0, 1)}, false},
+      {"a burst on a quiet bed", {sine(0.3, 300, 0, 1), sine(0.9, 1000, 0.3, 0.4), sine(0.9, 1000, 0.3, 0.4)}, false},
+      {"three cues meeting in one frame", {sine(0.2, 300, 0, 1), click(0.9, 20000), click(0.9, 20000), click(0.9, 20000)},
+       false},
+      {"a sustained loud low tone", {sine(0.8, 60, 0.2, 0.7), sine(0.8, 60, 0.2, 0.7)}, true},
+      {"many full-scale sounds", {sine(0.2, 300, 0, 1), sine(1, 200, 0.1, 0.2), sine(1, 200, 0.1, 0.2),
+                                  sine(1, 200, 0.1, 0.2), sine(1, 200, 0.1, 0.2), sine(1, 200, 0.1, 0.2),
+                                  sine(1, 200, 0.1, 0.2)}, false},
+  };
+  const int frames = 44100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bt::reset();
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    ASSERT_TRUE(BASS_Start());
+    std::vector<float> mix(frames, 0.0f);
+    for (const auto& f : c.streams) {
+      auto s = samples(frames, 1, [&](int i, int) { return f(i); });
+      for (int i = 0; i < frames; ++i) mix[i] += s[i];
+      playing(s, 1);
+    }
+    auto out = render(frames + kLate);
+    int last_loud = -1;
+    for (int i = 0; i < frames; ++i)
+      if (std::fabs(mix[i]) > T) last_loud = i;
+    double top = 0, lowest_gain = 1, steepest_fall = 0, previous_gain = 1;
+    int previous = -2;
+    double held_low = 1, held_high = 0;
+    for (int i = 0; i < frames; ++i) {
+      const float heard = out[2 * (kLate + i)];
+      ASSERT_EQ(heard, out[2 * (kLate + i) + 1]) << i;
+      top = std::max(top, std::fabs(double(heard)));
+      if (last_loud < 0) {
+        ASSERT_EQ(heard, mix[i]) << "changed at frame " << i;
+      }
+      if (std::fabs(mix[i]) < 0.05) continue;
+      const double gain = heard / mix[i];
+      lowest_gain = std::min(lowest_gain, gain);
+      if (previous == i - 1) steepest_fall = std::max(steepest_fall, previous_gain - gain);
+      previous_gain = gain;
+      previous = i;
+      if (last_loud >= 0 && i > last_loud + 2 * kLate + hold + release) {
+        ASSERT_GE(gain, 0.99) << "not back at frame " << i << ", " << i - last_loud << " frames after the peak";
+      }
+      if (c.steady_while_loud && i > 0.21 * 44100 && i < 0.69 * 44100) {
+        held_low = std::min(held_low, gain);
+        held_high = std::max(held_high, gain);
+      }
+    }
+    EXPECT_LE(top, T * 1.00001) << "over the threshold";
+    if (last_loud >= 0) {
+      EXPECT_GT(top, 0.95 * T) << "turned down further than needed";
+      // Down over the look-ahead, not at once: the gain falls by at most
+      // its whole fall over kLate frames per frame.
+      EXPECT_LE(steepest_fall, (1 - lowest_gain) / kLate * 1.01);
+    }
+    if (c.steady_while_loud) {
+      EXPECT_LT(held_high - held_low, 0.005) << "the gain follows the wave";
+    }
+  }
 }
 
 TEST_F(Mixer, LongStreamsPlayThroughABoundedWindow) {
   // 20 s of stereo, far more than a stream keeps decoded: every frame is
   // still played in order, across window refills, seeks and the loop.
   const int frames = 20 * 44100;
-  auto value = [](int i, int c) { return static_cast<float>((i * 7 + c * 3) % 1000) / 1000.0f; };
+  auto value = [](int i, int c) { return static_cast<float>((i * 7 + c * 3) % 1000) / 2000.0f; };
   HSTREAM h = stream(samples(frames, 2, value), 2, 44100, BASS_SAMPLE_LOOP);
   ASSERT_LE(mixer::decoded_bytes(h), 65536u);
   BASS_ChannelSetAttribute(h, BASS_ATTRIB_FREQ, 66150);  // 1.5 source frames per output frame
@@ -158,24 +244,25 @@ TEST_F(Mixer, LongStreamsPlayThroughABoundedWindow) {
     double a = value(i % frames, c), b = value((i + 1) % frames, c);
     return a + (b - a) * f;
   };
-  double pos = 0;
-  for (int block = 0; block < 40; ++block) {
-    auto out = render(512);
-    for (int k = 0; k < 512; ++k, pos += 1.5) {
-      ASSERT_NEAR(out[2 * k], expect(pos, 0), 1e-6) << block << " " << k;
-      ASSERT_NEAR(out[2 * k + 1], expect(pos, 1), 1e-6) << block << " " << k;
+  // What each mixed frame should be, and what was heard, kLate frames later.
+  std::vector<float> expected, heard;
+  auto play_blocks = [&](double pos, int blocks) {
+    for (int block = 0; block < blocks; ++block) {
+      auto out = render(512);
+      heard.insert(heard.end(), out.begin(), out.end());
+      for (int k = 0; k < 512; ++k, pos += 1.5) {
+        if (pos >= frames) pos -= frames;
+        expected.push_back(static_cast<float>(expect(pos, 0)));
+        expected.push_back(static_cast<float>(expect(pos, 1)));
+      }
     }
-  }
+  };
+  play_blocks(0, 40);
   // Jump to just before the end and play across the loop.
   ASSERT_TRUE(BASS_ChannelSetPosition(h, QWORD(frames - 300) * 4, BASS_POS_BYTE));
-  pos = frames - 300;
-  for (int block = 0; block < 3; ++block) {
-    auto out = render(512);
-    for (int k = 0; k < 512; ++k, pos += 1.5) {
-      if (pos >= frames) pos -= frames;
-      ASSERT_NEAR(out[2 * k], expect(pos, 0), 1e-6) << block << " " << k;
-    }
-  }
+  play_blocks(frames - 300, 3);
+  for (std::size_t i = 0; i + 2 * kLate < heard.size(); ++i)
+    ASSERT_NEAR(heard[i + 2 * kLate], expected[i], 1e-6) << "frame " << i / 2 << " channel " << i % 2;
   EXPECT_LE(mixer::decoded_bytes(h), 65536u);
 }
 

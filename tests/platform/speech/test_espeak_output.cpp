@@ -1,12 +1,22 @@
 // The espeak-ng speech output: synthesis, playing through the audio layer's
-// device 0 (so the test's clock says when speech ends), queueing, interrupting
-// and silencing, and its place at the end of the default outputs.
+// device 0 (so the test's clock says when speech ends) at the output's rate
+// without images above espeak-ng's band, queueing, interrupting and
+// silencing, and its place at the end of the default outputs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
 #include "platform/bass/bass.h"
+#include "platform/bass/decoder.h"
+#include "platform/bass/mixer.h"
+#include "platform/bass/sound_file.h"
 #include "platform/bass/testing.h"
 #include "platform/speech/espeak_output.h"
 #include "support/manual_clock.h"
+#include "support/temp_folder.h"
 
 using namespace platform::speech;
 namespace pb = platform::bass;
@@ -21,7 +31,7 @@ class Espeak : public ::testing::Test {
   void SetUp() override {
     pb::testing::reset();
     ASSERT_TRUE(espeak_ready()) << "espeak-ng-data is needed";
-    hello_ = static_cast<pb::QWORD>(espeak_synthesise("hello").size()) * 2;
+    hello_ = static_cast<pb::QWORD>(espeak_synthesise("hello").size()) * 2 * kPlayRate / espeak_rate();
     ASSERT_GT(hello_, 0u);
   }
   void TearDown() override { pb::testing::reset(); }
@@ -34,7 +44,7 @@ class Espeak : public ::testing::Test {
   static bool playing(std::uint32_t stream) {
     return pb::BASS_ChannelIsActive(stream) == pb::BASS_ACTIVE_PLAYING;
   }
-  double seconds(pb::QWORD bytes) const { return static_cast<double>(bytes) / 2 / espeak_rate(); }
+  double seconds(pb::QWORD bytes) const { return static_cast<double>(bytes) / 2 / kPlayRate; }
 
   testsupport::ManualClock clock_;
   pb::QWORD hello_ = 0;
@@ -109,6 +119,81 @@ TEST_F(Espeak, InterruptAndSilenceCutTheSpeechOff) {
   EXPECT_EQ(out.stream(), 0u);
   out.speak("hello", false);
   EXPECT_NEAR(length(out.stream()), hello_, kSlack);
+}
+
+// The share of a sound's energy above `hz` (Hann-windowed 4096-point spectra
+// half overlapped).
+double share_above(const std::vector<float>& x, double rate, double hz) {
+  constexpr std::size_t n = 4096;
+  double above = 0, all = 0;
+  std::vector<std::complex<double>> f(n);
+  for (std::size_t start = 0; start + n <= x.size(); start += n / 2) {
+    for (std::size_t i = 0; i < n; ++i) f[i] = x[start + i] * (0.5 - 0.5 * std::cos(2 * M_PI * i / n));
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+      std::size_t bit = n >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+      if (i < j) std::swap(f[i], f[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+      const auto step = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
+      for (std::size_t i = 0; i < n; i += len) {
+        std::complex<double> w(1);
+        for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
+          const auto u = f[i + k], v = f[i + k + len / 2] * w;
+          f[i + k] = u + v;
+          f[i + k + len / 2] = u - v;
+        }
+      }
+    }
+    for (std::size_t k = 1; k < n / 2; ++k) {
+      all += std::norm(f[k]);
+      if (static_cast<double>(k) * rate / n > hz) above += std::norm(f[k]);
+    }
+  }
+  return all > 0 ? above / all : 0;
+}
+
+std::vector<float> decode_mono(const std::string& bytes, int* rate) {
+  int error = 0;
+  auto decoder = pb::Decoder::open_memory(bytes.data(), bytes.size(), error);
+  if (!decoder || decoder->channels() != 1) return {};
+  *rate = decoder->rate();
+  std::vector<float> out, block(4096);
+  for (std::int64_t got; (got = decoder->read(block.data(), 4096)) > 0;)
+    out.insert(out.end(), block.begin(), block.begin() + got);
+  return out;
+}
+
+// What the player hears of a menu line from the fallback voice (the audio
+// layer's mix, left channel) carries no more energy above espeak-ng's band,
+// 11025 Hz, than sox's resampling of the same samples at its default quality.
+TEST_F(Espeak, TheVoiceReachesTheOutputRateWithoutImages) {
+  const std::string line = "start game";
+  start_device();
+  EspeakOutput out;
+  ASSERT_TRUE(out.speak(line, true));
+  std::vector<float> heard, block(2 * 4096);
+  while (playing(out.stream()) || heard.size() < 44100) {
+    pb::mixer::render(block.data(), 4096);
+    for (std::size_t i = 0; i < block.size(); i += 2) heard.push_back(block[i]);
+  }
+
+  testsupport::TempFolder dir;
+  const std::string source = dir.write("espeak.wav", pb::encode_sound_file(espeak_synthesise(line), 1, espeak_rate(),
+                                                                           pb::SoundFileFormat::Wav16));
+  std::string said;
+  ASSERT_EQ(testsupport::run_command("sox " + source + " -r 44100 " + (dir / "sox.wav") + " 2>&1", &said), 0) << said;
+  int sox_rate = 0;
+  const std::vector<float> sox = decode_mono(dir.read("sox.wav"), &sox_rate);
+  ASSERT_EQ(sox_rate, 44100);
+  ASSERT_GT(sox.size(), 22050u);
+
+  const double ours = share_above(heard, 44100, 11025), theirs = share_above(sox, 44100, 11025);
+  RecordProperty("above_11025_hz_db", std::to_string(10 * std::log10(ours)));
+  RecordProperty("sox_above_11025_hz_db", std::to_string(10 * std::log10(theirs)));
+  EXPECT_LE(10 * std::log10(ours / theirs), 3.0)
+      << "above 11025 Hz: " << 10 * std::log10(ours) << " dB of the voice, sox " << 10 * std::log10(theirs) << " dB";
 }
 
 TEST(EspeakDefault, TheSynthesiserIsTheLastDefaultOutput) {
