@@ -21,12 +21,14 @@ struct Entry {
 // plain "*.ogg" file name, or a name given twice.
 std::vector<Entry> read_manifest(const std::string& path);
 
-// The sound of one entry: the same seed always gives the same sound.
+// The sound of one entry, with the pack's headroom: the same seed always
+// gives the same sound.
 // std::runtime_error naming the entry when its recipe fails or makes
 // nothing, or anything but finite samples.
 Sound render(const Entry& entry, std::uint64_t seed);
 
-// The sound as an Ogg Vorbis file at kRate.
+// The sound as an Ogg Vorbis file at kRate, turned down further when the
+// file would peak over -3 dBFS.
 std::string encode(const Sound& sound);
 
 inline constexpr std::uint64_t kDefaultSeed = 18;

@@ -125,9 +125,15 @@ Sound music(const Params& p, Rng& rng) {
   if (piece == "menu") s = menu_piece(rng);
   else if (piece == "shop") s = shop_piece(rng);
   else throw std::invalid_argument("unknown piece " + piece);
-  const double top = std::max(peak_of(s.left), peak_of(s.right));
-  gain(s.left, 0.55 / top);
-  gain(s.right, 0.55 / top);
+  // Mastered by loudness, well under the voice: espeak-ng says a menu line
+  // at about -20 dBFS RMS, and speech over the music must never be masked.
+  constexpr double kRms = 0.047;  // -26.5 dBFS, before the pack's headroom
+  double power = 0;
+  for (const Buffer* b : {&s.left, &s.right})
+    for (float v : *b) power += static_cast<double>(v) * v;
+  const double rms = std::sqrt(power / static_cast<double>(s.left.size() + s.right.size()));
+  gain(s.left, kRms / rms);
+  gain(s.right, kRms / rms);
   return s;
 }
 

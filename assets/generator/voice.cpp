@@ -14,11 +14,13 @@ Buffer say(const std::string& text, int pitch) {
   platform::speech::EspeakSettings settings;
   settings.rate = 150;
   settings.pitch = pitch;
-  const std::vector<std::int16_t> pcm = platform::speech::espeak_synthesise(text, settings);
+  // Brought to the pack's rate as the game's fallback voice is, band-limited.
+  static_assert(kRate == platform::speech::kPlayRate);
+  const std::vector<std::int16_t> pcm = platform::speech::resample_to_play_rate(
+      platform::speech::espeak_synthesise(text, settings), platform::speech::espeak_rate());
   if (pcm.empty()) throw std::runtime_error("espeak-ng made no sound for \"" + text + "\" (is espeak-ng-data installed?)");
   Buffer b(pcm.size());
   for (std::size_t i = 0; i < pcm.size(); ++i) b[i] = static_cast<float>(pcm[i] / 32768.0);
-  b = resample(b, static_cast<double>(platform::speech::espeak_rate()) / kRate);
   // espeak-ng leaves silence around the word: keep a little of it.
   std::size_t first = 0, last = b.size();
   while (first < b.size() && std::fabs(b[first]) < 0.01f) ++first;

@@ -1,7 +1,7 @@
 // The game's own sound pack, built by assets/build-sounds from the recipes:
 // it holds every sound the game asks for and nothing else, each entry plays,
-// is heard and does not clip, loops meet end to start, and footsteps tell
-// their surface.
+// is heard and leaves headroom, the menu music stays under the voice, loops
+// meet end to start, and footsteps tell their surface.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 
 #include "core/player.h"
 #include "core/playerstats.h"
+#include "core/prefs.h"
 #include "core/tutorial.h"
 #include "dazuz/audio/bass/sound.h"
 #include "dazuz/dazuz.h"
@@ -28,6 +29,7 @@
 #include "platform/bass/decoder.h"
 #include "platform/bass/mixer.h"
 #include "platform/settings.h"
+#include "platform/speech/espeak_output.h"
 #include "support/headless_engine.h"
 #include "support/long_run.h"
 #include "support/run_harness.h"
@@ -245,7 +247,7 @@ TEST(SoundPackNames, EverySoundAskedForInPlayIsInTheManifest) {
   EXPECT_TRUE(missing.empty()) << "asked for in play, not in the pack: " << testing::PrintToString(missing);
 }
 
-TEST(SoundPackEntries, EveryEntryLoadsThroughTheEngineIsHeardAndDoesNotClip) {
+TEST(SoundPackEntries, EveryEntryLoadsThroughTheEngineIsHeardAndPeaksUnderMinus3dBFS) {
   testsupport::HeadlessEngine engine;
   auto pack = open_pack();
   dazuz::set_global_resource_file(pack);
@@ -259,7 +261,7 @@ TEST(SoundPackEntries, EveryEntryLoadsThroughTheEngineIsHeardAndDoesNotClip) {
     ASSERT_GT(a.frames(), 0u);
     double top = 0;
     for (float s : a.samples) top = std::max(top, static_cast<double>(std::fabs(s)));
-    EXPECT_LT(top, 0.98) << "clips";
+    EXPECT_LE(20 * std::log10(top), -3.0) << "peaks over -3 dBFS";
     // Heard: its loudest 50 ms are above -34 dBFS.
     const std::vector<float> left = a.channel(0);
     const std::size_t w = std::min<std::size_t>(left.size(), 2205);
@@ -305,6 +307,30 @@ TEST(SoundPackMix, ALongSeededSessionNeverReachesFullScale) {
   EXPECT_NEAR(static_cast<double>(samples) / 2 / 44100, r.simulated_ms / 1000, 1.0) << "not all of it was heard";
   EXPECT_GT(top, 0.3) << "hardly anything was heard";
   EXPECT_EQ(at_full_scale, 0) << "loudest sample " << top;
+}
+
+// The menu music at the menus' default volume, under espeak-ng saying a menu
+// line with the fallback voice's default settings: at least 6 dB quieter
+// (RMS), so the menu's speech is never masked.
+TEST(SoundPackEntries, TheMenuMusicAtItsDefaultVolumeStaysUnderTheVoice) {
+  ASSERT_TRUE(platform::speech::espeak_ready()) << "espeak-ng-data is needed";
+  const std::vector<std::int16_t> said = platform::speech::espeak_synthesise("start game");
+  ASSERT_FALSE(said.empty());
+  double power = 0;
+  for (std::int16_t v : said) power += (v / 32768.0) * (v / 32768.0);
+  const double voice_db = 10 * std::log10(power / static_cast<double>(said.size()));
+
+  auto pack = open_pack();
+  const Audio music = decode(*pack->get("menu_music.ogg"));
+  // What the menus play it at (volume in dB, never over full).
+  core::prefs::reset();
+  const double volume = std::min(1.0, std::pow(10.0, static_cast<double>(core::prefs::mmv) / 20));
+  power = 0;
+  for (float v : music.samples) power += (v * volume) * (v * volume);
+  const double music_db = 10 * std::log10(power / static_cast<double>(music.samples.size()));
+  RecordProperty("voice_rms_dbfs", std::to_string(voice_db));
+  RecordProperty("menu_music_rms_dbfs", std::to_string(music_db));
+  EXPECT_LE(music_db, voice_db - 6) << "menu music " << music_db << " dBFS RMS, voice " << voice_db << " dBFS RMS";
 }
 
 // Played twice in a row, a loop must not step or dip at the join more than
