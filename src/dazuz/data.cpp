@@ -131,6 +131,35 @@ std::string zlib_decompress(std::string_view in, std::size_t limit) {
   return out.take();
 }
 
+std::size_t zlib_decompressed_size(std::string_view in, std::size_t limit) {
+  Stream<z_stream, inflateEnd> stream;
+  z_stream& s = stream.s;
+  if (inflateInit2(&s, 15) != Z_OK) throw CompressionError("zlib: cannot start the decompressor");
+  // Small enough to stay in the processor's cache.
+  constexpr std::size_t kScratch = 64 * 1024;
+  std::unique_ptr<char[]> scratch(new char[kScratch]);
+  std::size_t total = 0;
+  std::size_t pos = 0;
+  for (;;) {
+    if (s.avail_in == 0 && pos < in.size()) {
+      std::size_t step = std::min(in.size() - pos, kMaxStep);
+      s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + pos));
+      s.avail_in = static_cast<uInt>(step);
+      pos += step;
+    }
+    s.next_out = reinterpret_cast<Bytef*>(scratch.get());
+    s.avail_out = static_cast<uInt>(kScratch);
+    int rc = inflate(&s, Z_NO_FLUSH);
+    total += kScratch - s.avail_out;
+    if (total > limit)
+      throw SizeLimitExceeded("the data decompresses to more than " + std::to_string(limit) + " bytes");
+    if (rc == Z_STREAM_END) return total;
+    if (rc == Z_BUF_ERROR && s.avail_in == 0 && pos == in.size())
+      throw CompressionError("zlib: incomplete or truncated stream");
+    if (rc != Z_OK && rc != Z_BUF_ERROR) zlib_fail(s, rc);
+  }
+}
+
 // ---- xz / lzma ----
 
 const char* lzma_message(lzma_ret rc) {
@@ -297,6 +326,11 @@ std::string decompress(std::string_view data, int algorithm, std::size_t max_siz
     case BZ2: return bz2_decompress(data, max_size);
     default: throw unsupportedAlgorithm();
   }
+}
+
+std::size_t decompressed_size(std::string_view data, int algorithm, std::size_t max_size) {
+  if (algorithm == ZLIB) return zlib_decompressed_size(data, max_size);
+  return decompress(data, algorithm, max_size).size();
 }
 
 }  // namespace dazuz::data

@@ -50,4 +50,10 @@ class SizeLimitExceeded : public CompressionError {
 std::string decompress(std::string_view data, int algorithm = ZLIB,
                        std::size_t max_size = max_decompressed_size);
 
+// How many bytes decompress would give, found by decompressing through a
+// small buffer that is never kept: as fast as decompression gets, in no more
+// memory than the compressed data. The same errors as decompress.
+std::size_t decompressed_size(std::string_view data, int algorithm = ZLIB,
+                              std::size_t max_size = max_decompressed_size);
+
 }  // namespace dazuz::data

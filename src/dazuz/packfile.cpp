@@ -141,6 +141,7 @@ void ResourceFile::load(const std::string& filename, int policy) {
   if (test_header != header || test_version != version || amount_of_files <= 0)
     throw InvalidPackHeader(where(path) + "not a pack of this kind (its header, version or entry count is wrong)");
 
+  if (policy == LoadPolicy::LOAD_ALL) check_decoded_total(*f, amount_of_files);
   std::size_t decoded = 0;
   for (std::int32_t i = 0; i < amount_of_files; ++i) {
     std::string name;
@@ -177,6 +178,42 @@ void ResourceFile::load(const std::string& filename, int policy) {
       }
     });
   }
+}
+
+void ResourceFile::check_decoded_total(PackFile& f, std::int32_t amount_of_files) {
+  const std::int64_t start = f.tell();
+  std::size_t decoded = 0;
+  for (std::int32_t i = 0; i < amount_of_files; ++i) {
+    std::string name;
+    std::size_t size = 0;
+    const std::size_t left = max_decoded_total - decoded;
+    bool past_the_total = false;
+    try {
+      name = f.read(f.read_int32("an entry's name length"), "an entry's name");
+      const std::int32_t content_length = f.read_int32("an entry's content length");
+      const std::string flags = f.read(8, "an entry's flags");
+      std::string content = f.read(content_length, "an entry's content");
+      if (get_int32(flags.data() + 4) != 0) content = data::decrypt(content, key);
+      size = get_int32(flags.data()) == 0
+                 ? content.size()
+                 : data::decompressed_size(content, data::ZLIB, std::min(left, data::max_decompressed_size));
+      past_the_total = size > left;
+    } catch (const data::SizeLimitExceeded&) {
+      // Past what is left of the whole rather than past one entry's ceiling.
+      past_the_total = left < data::max_decompressed_size;
+      if (!past_the_total) break;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // A damaged entry ends the count; the loading proper says what is wrong.
+      break;
+    }
+    if (past_the_total)
+      throw FormatError(where(f.path(), entry_named(name)) + "the entries decode to more than " +
+                        std::to_string(max_decoded_total >> 20) + " MiB, far more than any sound pack: refused");
+    decoded += size;
+  }
+  f.seek(start);
 }
 
 ResourceFileItem ResourceFile::_resolve_filedata(PackFile& f, const std::string& name,

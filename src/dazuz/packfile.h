@@ -205,6 +205,12 @@ class ResourceFile {
   std::string _respath(const std::string& filename = ".") const;
 
  private:
+  // Under LOAD_ALL, before anything is kept: what the entries decode to,
+  // counted through a small buffer, so that a pack expanding past
+  // max_decoded_total is refused after decompressing it once and holding
+  // nothing. A damaged entry ends the count (the loading proper reports it).
+  // Leaves f where it found it.
+  void check_decoded_total(PackFile& f, std::int32_t amount_of_files);
   // _resolve_filedata with a ceiling on the decompressed size.
   ResourceFileItem decode(PackFile& f, const std::string& name, std::int32_t content_length,
                           ContentState content_state, std::int64_t teller, std::size_t max_size);

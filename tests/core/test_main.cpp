@@ -276,7 +276,9 @@ TEST_F(StartUp, ASaveThatCannotBeOneStopsBeforeAnythingIsShown) {
     EXPECT_EQ(desktop.boxes->shown.back().title, "error");
     // Left as it was, nothing written beside it.
     EXPECT_EQ(fs::status(save_file()).type(), kind);
-    if (kind == fs::file_type::regular) EXPECT_EQ(fs::file_size(save_file()), size);
+    if (kind == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(save_file()), size);
+    }
     std::vector<std::string> beside;
     for (const auto& e : fs::directory_iterator(save_file().parent_path())) beside.push_back(e.path().filename());
     EXPECT_THAT(beside, testing::ElementsAre(save_file().filename().string()));

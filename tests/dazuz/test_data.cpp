@@ -137,7 +137,11 @@ TEST_P(CompressLevels, OutputStopsAtTheCeiling) {
   const std::string plain(300000, 'z');
   const std::string packed = data::compress(plain, algorithm);
   EXPECT_EQ(data::decompress(packed, algorithm, plain.size()), plain);
-  EXPECT_THROW(data::decompress(packed, algorithm, plain.size() - 1), dazuz::CompressionError);
+  EXPECT_THROW(data::decompress(packed, algorithm, plain.size() - 1), data::SizeLimitExceeded);
+  // Counting only gives the same size, and the same refusals.
+  EXPECT_EQ(data::decompressed_size(packed, algorithm, plain.size()), plain.size());
+  EXPECT_THROW(data::decompressed_size(packed, algorithm, plain.size() - 1), data::SizeLimitExceeded);
+  EXPECT_THROW(data::decompressed_size(packed.substr(0, packed.size() / 2), algorithm), dazuz::CompressionError);
   if (algorithm != data::ZLIB) {  // zlib reads one stream only
     EXPECT_THROW(data::decompress(packed + packed, algorithm, plain.size() * 2 - 1), dazuz::CompressionError);
   }

@@ -242,7 +242,9 @@ TEST_P(BadPackTest, FailsUnderBothPolicies) {
     }
     // Every message names the pack, and the entry where there is one.
     EXPECT_NE(message.find(file), std::string::npos) << message;
-    if (bad.entry) EXPECT_NE(message.find(bad.entry), std::string::npos) << message;
+    if (bad.entry) {
+      EXPECT_NE(message.find(bad.entry), std::string::npos) << message;
+    }
     EXPECT_EQ(pack.load_policy, policy);
     EXPECT_NE(pack.fileno, nullptr);
   }
@@ -281,7 +283,7 @@ TEST_F(PackTest, DecodingFailuresNameThePackAndTheEntry) {
     const char* what;
     std::string bytes;
     const char* says;
-    std::vector<std::string> kept;  // under LOAD_ALL
+    std::vector<std::string> kept;  // under LOAD_ALL (a pack past the total keeps nothing)
   };
   const Case cases[] = {
       {"incorrect data check", head(2) + entry("ok", "1") + entry("bad.ogg", damaged, 1), "entry 'bad.ogg': zlib",
@@ -290,9 +292,12 @@ TEST_F(PackTest, DecodingFailuresNameThePackAndTheEntry) {
        {}},
       {"the entries pass the total", head(4) + entry("a", zeros, 1) + entry("b", zeros, 1) + entry("c", zeros, 1) +
                                           entry("d", "x"),
-       "entry 'c': the entries decode to more than", {"a", "b"}},
+       "entry 'c': the entries decode to more than", {}},
       {"a plain entry passes the total", head(2) + entry("a", zeros, 1) + entry("big", std::string(400'000, 'p')),
-       "entry 'big': the entries decode to more than", {"a"}},
+       "entry 'big': the entries decode to more than", {}},
+      {"the total passed after a damaged entry: the damage is said",
+       head(3) + entry("a", zeros, 1) + entry("bad.ogg", damaged, 1) + entry("c", zeros, 1), "entry 'bad.ogg': zlib",
+       {"a"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
