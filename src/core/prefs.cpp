@@ -1,6 +1,7 @@
 #include "core/prefs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -52,11 +53,25 @@ std::string application_data_folder() {
                                     why);
 }
 
+// A stored number as a whole number when it is one exactly: a whole number,
+// a truth value (0 or 1), or a floating-point number with nothing after the
+// point within the 64-bit range.
+std::optional<long long> whole(const tools::savevalue& value) {
+  if (const auto* n = std::get_if<long long>(&value)) return *n;
+  if (const auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
+  if (const auto* d = std::get_if<double>(&value)) {
+    // -2^63 is held exactly; 2^63 is the first value past the range.
+    constexpr double limit = 9223372036854775808.0;
+    if (std::isfinite(*d) && std::trunc(*d) == *d && *d >= -limit && *d < limit) return static_cast<long long>(*d);
+  }
+  return std::nullopt;
+}
+
 void check_kind(const char* key, bool text, bool may_be_none = false) {
   const auto stored = sd().get(key);
   if (!stored) return;
   if (may_be_none && std::holds_alternative<std::nullptr_t>(*stored)) return;
-  if (text ? std::holds_alternative<std::string>(*stored) : std::holds_alternative<long long>(*stored)) return;
+  if (text ? std::holds_alternative<std::string>(*stored) : whole(*stored).has_value()) return;
   damaged(std::string("the value of ") + key + (text ? " is not a text" : " is not a whole number"));
 }
 
@@ -70,8 +85,13 @@ void take(const char* key, T& variable, const T& fallback, Check check) {
     if (const auto* text = std::get_if<std::string>(&*stored)) variable = *text;
     else variable = std::nullopt;
   } else {
-    const T& value = std::get<T>(*stored);
-    variable = check(value) ? value : fallback;
+    if constexpr (std::is_same_v<T, long long>) {
+      const long long value = *whole(*stored);
+      variable = check(value) ? value : fallback;
+    } else {
+      const T& value = std::get<T>(*stored);
+      variable = check(value) ? value : fallback;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "tools/data.h"
@@ -41,7 +42,8 @@ namespace op {
 constexpr char PROTO = '\x80', FRAME = '\x95', EMPTY_DICT = '}', MEMOIZE = '\x94', MARK = '(',
                SETITEM = 's', SETITEMS = 'u', SHORT_BINUNICODE = '\x8c', BINUNICODE = 'X',
                BINUNICODE8 = '\x8d', BININT1 = 'K', BININT2 = 'M', BININT = 'J', LONG1 = '\x8a',
-               LONG4 = '\x8b', BINGET = 'h', LONG_BINGET = 'j', NONE = 'N', STOP = '.';
+               LONG4 = '\x8b', BINGET = 'h', LONG_BINGET = 'j', NONE = 'N', STOP = '.', NEWTRUE = '\x88',
+               NEWFALSE = '\x89', BINFLOAT = 'G';
 }
 
 constexpr std::size_t frame_header_size = 9;
@@ -121,6 +123,20 @@ class Pickler {
   }
 
   void save_value(const std::string& s) { save_text(s); }
+
+  void save_value(bool v) {
+    boundary();
+    write(v ? op::NEWTRUE : op::NEWFALSE);
+  }
+
+  void save_value(double v) {
+    boundary();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    std::string b{op::BINFLOAT};
+    for (int k = 7; k >= 0; --k) b.push_back(static_cast<char>((bits >> (8 * k)) & 0xFF));  // big-endian
+    write(b);
+  }
 
   void save_text(const std::string& s) {
     boundary();
@@ -219,9 +235,10 @@ constexpr std::uint64_t max_map_bytes = 256ull * 1024 * 1024;
 [[noreturn]] void fail(const std::string& why) { throw DeserialisationError("the save data cannot be read: " + why); }
 
 struct Item {
-  enum Kind { Dict, None, Int, Text } kind;
+  enum Kind { Dict, None, Int, Text, Bool, Float } kind;
   long long number = 0;
   std::shared_ptr<const std::string> text;
+  double real = 0;
 };
 
 class Unpickler {
@@ -268,6 +285,16 @@ class Unpickler {
         case op::BINGET: memo_get(u(1)); break;
         case op::LONG_BINGET: memo_get(u(4)); break;
         case op::NONE: stack_.push_back({Item::None, 0, nullptr}); break;
+        case op::NEWTRUE: stack_.push_back({Item::Bool, 1, nullptr}); break;
+        case op::NEWFALSE: stack_.push_back({Item::Bool, 0, nullptr}); break;
+        case op::BINFLOAT: {
+          std::uint64_t bits = 0;
+          for (const char c : take(8)) bits = (bits << 8) | static_cast<unsigned char>(c);  // big-endian
+          Item item{Item::Float, 0, nullptr};
+          std::memcpy(&item.real, &bits, sizeof bits);
+          stack_.push_back(item);
+          break;
+        }
         case op::STOP:
           if (!marks_.empty() || stack_.size() != 1 || stack_[0].kind != Item::Dict)
             fail("the top-level object is not a map");
@@ -334,6 +361,8 @@ class Unpickler {
       case Item::None: v = nullptr; break;
       case Item::Int: v = value.number; break;
       case Item::Text: v = *value.text; break;
+      case Item::Bool: v = value.number != 0; break;
+      case Item::Float: v = value.real; break;
       case Item::Dict: fail("a map as a value");
     }
     copied_ += key.text->size() + (value.kind == Item::Text ? value.text->size() : 0);

@@ -26,8 +26,11 @@ class DeserialisationError : public dazuz::FormatError {
   explicit DeserialisationError(const std::string& what) : dazuz::FormatError(what) {}
 };
 
-// nullptr stands for "no value" (stored as pickle's None).
-using savevalue = std::variant<std::nullptr_t, long long, std::string>;
+// nullptr stands for "no value" (stored as pickle's None). The game stores
+// whole numbers and texts; truth values and floating-point numbers are what
+// another program's pickler may have put in a save: they are read, kept and
+// written back as they came (pickle's NEWTRUE/NEWFALSE and BINFLOAT).
+using savevalue = std::variant<std::nullptr_t, long long, std::string, bool, double>;
 
 // Text keys to values in first-insertion order; replacing a value keeps the
 // key's place.

@@ -201,6 +201,16 @@ TEST_F(PrefsTest, StoredValuesOfTheWrongKindMakeTheFileDamaged) {
       {"speech rate at its top", {{"mcrate", 600LL}}, false, 99, 600, ""},
       {"a cancelled name prompt: no name", {{"name", nullptr}}, false, 99, 250, std::nullopt},
       {"an unknown key of any kind", {{"extra", nullptr}, {"coins", 12LL}}, false, 12, 250, ""},
+      // A number of another kind is taken when it is a whole number exactly.
+      {"coins as 5.0", {{"coins", 5.0}}, false, 5, 250, ""},
+      {"coins as true", {{"coins", true}}, false, 1, 250, ""},
+      {"the speech rate as 300.0", {{"mcrate", 300.0}}, false, 99, 300, ""},
+      {"coins as -2^63", {{"coins", -9223372036854775808.0}}, false, std::numeric_limits<long long>::min(), 250, ""},
+      {"coins as 5.5", {{"coins", 5.5}}, true, 0, 0, ""},
+      {"coins as 2^63, past the range", {{"coins", 9223372036854775808.0}}, true, 0, 0, ""},
+      {"coins not a number", {{"coins", std::numeric_limits<double>::quiet_NaN()}}, true, 0, 0, ""},
+      {"coins infinite", {{"coins", std::numeric_limits<double>::infinity()}}, true, 0, 0, ""},
+      {"a truth value for a text", {{"motdhash", true}}, true, 0, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -77,7 +77,13 @@ std::string json_pairs(const savemap& m) {
     out += "[" + json_text(k) + ",";
     if (std::holds_alternative<std::nullptr_t>(v)) out += "null";
     else if (const auto* n = std::get_if<long long>(&v)) out += std::to_string(*n);
-    else out += json_text(std::get<std::string>(v));
+    else if (const auto* b = std::get_if<bool>(&v)) out += *b ? "true" : "false";
+    else if (const auto* d = std::get_if<double>(&v)) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", *d);
+      out += buf;
+      if (std::string(buf).find_first_of(".e") == std::string::npos) out += ".0";  // a float on the python side
+    } else out += json_text(std::get<std::string>(v));
     out += "]";
   }
   return out + "]";
@@ -240,6 +246,10 @@ TEST(SaveFormat, SameBytesAsPythonsPickler) {
          return m;
        }},
       {"large text as the only value", [] { return make({{"big", text_of(100000, 'z')}}); }},
+      // What another program may have stored: kept and written back in the same forms.
+      {"truth values and floating-point numbers", [] {
+         return make({{"yes", true}, {"no", false}, {"half", 0.5}, {"whole", 5.0}, {"huge", -1e300}, {"n", 3LL}});
+       }},
       {"frame of under 4 bytes after a large text", [] { return make({{"big", text_of(65536, 'z')}, {"k", 1LL}}); }},
   };
   for (const auto& [name, build] : cases) {
