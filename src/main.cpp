@@ -2,6 +2,8 @@
 // dialogs with the speech output and the boxes first; then, inside the
 // catch-all, every game module and the start-up sequence, from which the
 // whole game runs until the program is asked to end.
+#include <malloc.h>
+
 #include <exception>
 #include <iostream>
 
@@ -24,6 +26,11 @@ void shut_down() {
 }  // namespace
 
 int main() {
+  // Buffers of a quarter megabyte and more (speech clips, decoded sounds)
+  // are given back to the system when freed: with the allocator's own
+  // moving threshold they would stay in the heap after the first, and every
+  // long spoken text would add to the program's size for good.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   // Every requested end unwinds to the catch-all, which lets it through.
   platform::set_exit_hook([](int status) { throw platform::ProcessEnded{status}; });
   if (const int status = core::main::prepare(std::cerr); status != 0) return status;

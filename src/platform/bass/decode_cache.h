@@ -26,8 +26,11 @@ HSTREAM create_named_stream(const std::string& name, const void* data, QWORD len
 namespace decode_cache {
 
 // The samples kept, with the bytes they came from, stay within this many
-// bytes: the least recently played go first.
-inline constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
+// bytes: the least recently played go first. The sounds played every few
+// frames (steps, beeps, landings) take a few KB each and the loops of a run's
+// hazards under 1 MB; every short sound of the game together would take
+// about 25 MB, which would otherwise stay in memory for good.
+inline constexpr std::size_t kDefaultBudget = std::size_t{8} << 20;
 void set_budget(std::size_t bytes);
 
 struct Stats {
