@@ -51,6 +51,7 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 	@bash bench/key-to-sound $(BENCH_DIR)
+	@bash bench/idle-cpu $(BENCH_DIR)
 
 # Every fuzz target under clang's libFuzzer (and the sanitizers) for FUZZ_TIME
 # seconds; findings go to build/fuzz/fuzz-work/findings/.
