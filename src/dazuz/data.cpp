@@ -104,12 +104,14 @@ std::string zlib_compress(std::string_view in, int level) {
   return out.take();
 }
 
-std::string zlib_decompress(std::string_view in, std::size_t limit) {
+// Inflates a zlib stream into out (room(), room_size(), wrote(n), as Sink
+// has them); anything after the stream is not read.
+template <class Out>
+void zlib_inflate(std::string_view in, Out& out) {
   Stream<z_stream, inflateEnd> stream;
   z_stream& s = stream.s;
   // Window up to 15 bits with the zlib header: raw DEFLATE and gzip are refused.
   if (inflateInit2(&s, 15) != Z_OK) throw CompressionError("zlib: cannot start the decompressor");
-  Sink out(in.size() * 3, limit);
   std::size_t pos = 0;
   for (;;) {
     if (s.avail_in == 0 && pos < in.size()) {
@@ -123,41 +125,44 @@ std::string zlib_decompress(std::string_view in, std::size_t limit) {
     uInt before = s.avail_out;
     int rc = inflate(&s, Z_NO_FLUSH);
     out.wrote(before - s.avail_out);
-    if (rc == Z_STREAM_END) break;  // anything after the stream is not read
+    if (rc == Z_STREAM_END) return;
     if (rc == Z_BUF_ERROR && s.avail_in == 0 && pos == in.size())
       throw CompressionError("zlib: incomplete or truncated stream");
     if (rc != Z_OK && rc != Z_BUF_ERROR) zlib_fail(s, rc);
   }
+}
+
+// Output that is only counted: each piece is written over the last.
+class Counter {
+ public:
+  explicit Counter(std::size_t limit) : limit_(limit) {}
+  char* room() { return scratch_.get(); }
+  std::size_t room_size() const { return kScratch; }
+  void wrote(std::size_t n) {
+    total_ += n;
+    if (total_ > limit_)
+      throw SizeLimitExceeded("the data decompresses to more than " + std::to_string(limit_) + " bytes");
+  }
+  std::size_t total() const { return total_; }
+
+ private:
+  // Small enough to stay in the processor's cache.
+  static constexpr std::size_t kScratch = 64 * 1024;
+  std::size_t limit_;
+  std::size_t total_ = 0;
+  std::unique_ptr<char[]> scratch_{new char[kScratch]};
+};
+
+std::string zlib_decompress(std::string_view in, std::size_t limit) {
+  Sink out(in.size() * 3, limit);
+  zlib_inflate(in, out);
   return out.take();
 }
 
 std::size_t zlib_decompressed_size(std::string_view in, std::size_t limit) {
-  Stream<z_stream, inflateEnd> stream;
-  z_stream& s = stream.s;
-  if (inflateInit2(&s, 15) != Z_OK) throw CompressionError("zlib: cannot start the decompressor");
-  // Small enough to stay in the processor's cache.
-  constexpr std::size_t kScratch = 64 * 1024;
-  std::unique_ptr<char[]> scratch(new char[kScratch]);
-  std::size_t total = 0;
-  std::size_t pos = 0;
-  for (;;) {
-    if (s.avail_in == 0 && pos < in.size()) {
-      std::size_t step = std::min(in.size() - pos, kMaxStep);
-      s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + pos));
-      s.avail_in = static_cast<uInt>(step);
-      pos += step;
-    }
-    s.next_out = reinterpret_cast<Bytef*>(scratch.get());
-    s.avail_out = static_cast<uInt>(kScratch);
-    int rc = inflate(&s, Z_NO_FLUSH);
-    total += kScratch - s.avail_out;
-    if (total > limit)
-      throw SizeLimitExceeded("the data decompresses to more than " + std::to_string(limit) + " bytes");
-    if (rc == Z_STREAM_END) return total;
-    if (rc == Z_BUF_ERROR && s.avail_in == 0 && pos == in.size())
-      throw CompressionError("zlib: incomplete or truncated stream");
-    if (rc != Z_OK && rc != Z_BUF_ERROR) zlib_fail(s, rc);
-  }
+  Counter out(limit);
+  zlib_inflate(in, out);
+  return out.total();
 }
 
 // ---- xz / lzma ----

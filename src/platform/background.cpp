@@ -26,7 +26,7 @@ std::chrono::duration<double> seconds(double s) { return std::chrono::duration<d
 
 void run(std::function<void(const std::atomic<bool>& abandoned)> work, const std::function<void()>& turn) {
   auto shared = std::make_shared<Shared>();
-  std::thread([shared, work = std::move(work)] {
+  std::thread worker([shared, work = std::move(work)] {
     std::exception_ptr failure;
     try {
       work(shared->abandoned);
@@ -37,7 +37,19 @@ void run(std::function<void(const std::atomic<bool>& abandoned)> work, const std
     shared->failure = failure;
     shared->done = true;
     shared->finished.notify_all();
-  }).detach();
+  });
+  // A finished thread is joined, so what its libraries keep per thread (TLS
+  // state's error queues, say) is freed before the caller goes on; only work
+  // still running after the grace is let go.
+  const auto let_go = [&worker, &shared](std::unique_lock<std::mutex>& held) {
+    const bool done = shared->done;
+    held.unlock();
+    if (done) {
+      worker.join();
+    } else {
+      worker.detach();
+    }
+  };
 
   std::unique_lock<std::mutex> lock(shared->mutex);
   try {
@@ -51,8 +63,10 @@ void run(std::function<void(const std::atomic<bool>& abandoned)> work, const std
     shared->abandoned = true;
     if (!lock.owns_lock()) lock.lock();
     shared->finished.wait_for(lock, seconds(abandon_grace_seconds), [&] { return shared->done; });
+    let_go(lock);
     throw;
   }
+  let_go(lock);
   if (shared->failure) std::rethrow_exception(shared->failure);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/bass/mixer.h"
 #include "platform/settings.h"
 #include "platform/speech/espeak_output.h"
+#include "support/fft.h"
 #include "support/headless_engine.h"
 #include "support/long_run.h"
 #include "support/run_harness.h"
@@ -372,24 +373,7 @@ std::vector<double> spectral_shape(const std::vector<float>& x) {
   while (n < x.size()) n <<= 1;
   std::vector<std::complex<double>> f(n);
   for (std::size_t i = 0; i < x.size(); ++i) f[i] = x[i];
-  // Iterative radix-2 FFT.
-  for (std::size_t i = 1, j = 0; i < n; ++i) {
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(f[i], f[j]);
-  }
-  for (std::size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> step = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
-    for (std::size_t i = 0; i < n; i += len) {
-      std::complex<double> w(1);
-      for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
-        const auto u = f[i + k], v = f[i + k + len / 2] * w;
-        f[i + k] = u + v;
-        f[i + k + len / 2] = u - v;
-      }
-    }
-  }
+  testsupport::fft(f);
   const int bands = 20;
   std::vector<double> power(bands, 1e-12);
   for (std::size_t k = 1; k < n / 2; ++k) {

@@ -299,6 +299,14 @@ class PromptWatch : public testsupport::ScriptedBoxes {
   testsupport::RunHarness& run_;
 };
 
+// The server's address for a start: the fixture answering reply, or with no
+// reply a port where nothing listens.
+std::string server_answering(testsupport::HttpFixture& fixture, const std::optional<std::string>& reply) {
+  if (!reply) return "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
+  fixture.reply(200, *reply);
+  return fixture.base_url();
+}
+
 TEST_F(StartUp, FirstStartInOrder) {
   struct Case {
     const char* name;
@@ -309,12 +317,7 @@ TEST_F(StartUp, FirstStartInOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::HttpFixture fixture;
-    std::string url = "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
-    if (c.reply) {
-      fixture.reply(200, *c.reply);
-      url = fixture.base_url();
-    }
-    testsupport::EnvScope env("BRISVANE_SERVER_URL", url);
+    testsupport::EnvScope env("BRISVANE_SERVER_URL", server_answering(fixture, c.reply));
     auto boxes = std::make_shared<PromptWatch>(run);
     boxes->answer("Ada");
     tools::set_boxes(boxes);
@@ -361,12 +364,7 @@ TEST_F(StartUp, NoMessageAfterARememberedOneShowsNothing) {
     core::prefs::reset();
     tools::motd::webmotd.clear();
     testsupport::HttpFixture fixture;
-    std::string url = "http://127.0.0.1:" + std::to_string(testsupport::refused_port());
-    if (c.reply) {
-      fixture.reply(200, *c.reply);
-      url = fixture.base_url();
-    }
-    testsupport::EnvScope env("BRISVANE_SERVER_URL", url);
+    testsupport::EnvScope env("BRISVANE_SERVER_URL", server_answering(fixture, c.reply));
     run.forget();
 
     EXPECT_EQ(start(), 0);

@@ -15,6 +15,7 @@
 #include "platform/bass/sound_file.h"
 #include "platform/bass/testing.h"
 #include "platform/speech/espeak_output.h"
+#include "support/fft.h"
 #include "support/manual_clock.h"
 #include "support/temp_folder.h"
 
@@ -129,23 +130,7 @@ double share_above(const std::vector<float>& x, double rate, double hz) {
   std::vector<std::complex<double>> f(n);
   for (std::size_t start = 0; start + n <= x.size(); start += n / 2) {
     for (std::size_t i = 0; i < n; ++i) f[i] = x[start + i] * (0.5 - 0.5 * std::cos(2 * M_PI * i / n));
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-      std::size_t bit = n >> 1;
-      for (; j & bit; bit >>= 1) j ^= bit;
-      j ^= bit;
-      if (i < j) std::swap(f[i], f[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-      const auto step = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
-      for (std::size_t i = 0; i < n; i += len) {
-        std::complex<double> w(1);
-        for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
-          const auto u = f[i + k], v = f[i + k + len / 2] * w;
-          f[i + k] = u + v;
-          f[i + k + len / 2] = u - v;
-        }
-      }
-    }
+    testsupport::fft(f);
     for (std::size_t k = 1; k < n / 2; ++k) {
       all += std::norm(f[k]);
       if (static_cast<double>(k) * rate / n > hz) above += std::norm(f[k]);
