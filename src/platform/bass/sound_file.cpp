@@ -69,6 +69,10 @@ std::string encode(const std::vector<T>& samples, int channels, int rate, SoundF
                    Write write) {
   if (channels < 1 || rate <= 0) return {};
   Sink sink;
+  // A WAV is its samples behind a small header: room for all of it at once,
+  // so a long clip is not copied again each time the bytes outgrow their room.
+  if (format == SoundFileFormat::Wav16) sink.bytes.reserve(samples.size() * 2 + 256);
+  if (format == SoundFileFormat::WavFloat) sink.bytes.reserve(samples.size() * 4 + 256);
   SF_VIRTUAL_IO io = sink_io();
   SF_INFO info{};
   info.samplerate = rate;

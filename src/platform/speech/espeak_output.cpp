@@ -80,16 +80,27 @@ void EspeakOutput::release() {
 
 bool EspeakOutput::speak(const std::string& text, bool interrupt) {
   if (!espeak_ready()) return false;
+  std::vector<std::int16_t> added = resample_to_play_rate(espeak_synthesise(text, settings), espeak_rate());
+  if (!interrupt && added.empty()) return true;  // nothing to add: let the speech go on
+  // A long text (the main menu's introduction) is megabytes of samples: the
+  // new clip takes the place of the old one without more copies than needed.
   std::vector<std::int16_t> pcm;
   if (!interrupt && stream_ != 0 && pb::BASS_ChannelIsActive(stream_) == pb::BASS_ACTIVE_PLAYING) {
     // Queue after what is still to be said: the rest of it, then the new text.
     pb::QWORD said = pb::BASS_ChannelGetPosition(stream_, pb::BASS_POS_BYTE) / 2;
-    if (said < pcm_.size()) pcm.assign(pcm_.begin() + static_cast<std::ptrdiff_t>(said), pcm_.end());
+    if (said < pcm_.size()) {
+      pcm.reserve(pcm_.size() - said + added.size());
+      pcm.assign(pcm_.begin() + static_cast<std::ptrdiff_t>(said), pcm_.end());
+    }
   }
-  std::vector<std::int16_t> added = resample_to_play_rate(espeak_synthesise(text, settings), espeak_rate());
-  pcm.insert(pcm.end(), added.begin(), added.end());
-  if (!interrupt && added.empty()) return true;  // nothing to add: let the speech go on
+  if (pcm.empty()) {
+    pcm = std::move(added);
+  } else {
+    pcm.insert(pcm.end(), added.begin(), added.end());
+  }
+  std::vector<std::int16_t>().swap(added);
   release();
+  std::string().swap(file_);
   pcm_ = std::move(pcm);
   if (pcm_.empty()) return true;
   file_ = pb::encode_sound_file(pcm_, 1, kPlayRate, pb::SoundFileFormat::Wav16);
