@@ -30,7 +30,7 @@ namespace decode_cache {
 // frames (steps, beeps, landings) take a few KB each and the loops of a run's
 // hazards under 1 MB; every short sound of the game together would take
 // about 25 MB, which would otherwise stay in memory for good.
-inline constexpr std::size_t kDefaultBudget = std::size_t{4} << 20;
+inline constexpr std::size_t kDefaultBudget = std::size_t{2} << 20;
 void set_budget(std::size_t bytes);
 
 struct Stats {
