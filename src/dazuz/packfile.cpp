@@ -142,7 +142,6 @@ void ResourceFile::load(const std::string& filename, int policy) {
     throw InvalidPackHeader(where(path) + "not a pack of this kind (its header, version or entry count is wrong)");
 
   if (policy == LoadPolicy::LOAD_ALL) check_decoded_total(*f, amount_of_files);
-  std::size_t decoded = 0;
   for (std::int32_t i = 0; i < amount_of_files; ++i) {
     std::string name;
     naming(where(path, "entry number " + std::to_string(i + 1)), [&] {
@@ -154,23 +153,8 @@ void ResourceFile::load(const std::string& filename, int policy) {
       const std::string flags = f->read(8, "an entry's flags");
       const ContentState content_state{get_int32(flags.data()), get_int32(flags.data() + 4)};
       if (policy == LoadPolicy::LOAD_ALL) {
-        const std::size_t left = max_decoded_total - std::min(decoded, max_decoded_total);
-        const auto too_much = [&] {
-          return FormatError("the entries decode to more than " + std::to_string(max_decoded_total >> 20) +
-                             " MiB, far more than any sound pack: refused");
-        };
-        ResourceFileItem item = [&] {
-          try {
-            return decode(*f, name, content_length, content_state, -1, std::min(left, data::max_decompressed_size));
-          } catch (const data::SizeLimitExceeded&) {
-            // Past what is left of the whole rather than past one entry's ceiling.
-            if (left < data::max_decompressed_size) throw too_much();
-            throw;
-          }
-        }();
-        if (item.content.size() > left) throw too_much();
-        decoded += item.content.size();
-        files.insert_or_assign(name, std::move(item));
+        // check_decoded_total has kept the whole within its bound.
+        files.insert_or_assign(name, _resolve_filedata(*f, name, content_length, content_state));
       } else {
         const std::int64_t offset = f->tell();
         f->skip(content_length, "an entry's content");
@@ -219,15 +203,10 @@ void ResourceFile::check_decoded_total(PackFile& f, std::int32_t amount_of_files
 ResourceFileItem ResourceFile::_resolve_filedata(PackFile& f, const std::string& name,
                                                  std::int32_t content_length,
                                                  ContentState content_state, std::int64_t teller) {
-  return decode(f, name, content_length, content_state, teller, data::max_decompressed_size);
-}
-
-ResourceFileItem ResourceFile::decode(PackFile& f, const std::string& name, std::int32_t content_length,
-                                      ContentState content_state, std::int64_t teller, std::size_t max_size) {
   if (teller >= 0) f.seek(teller);
   std::string content = f.read(content_length, "an entry's content");
   if (content_state.second != 0) content = data::decrypt(content, key);
-  if (content_state.first != 0) content = data::decompress(content, data::ZLIB, max_size);
+  if (content_state.first != 0) content = data::decompress(content);
   return ResourceFileItem(name, std::move(content), content_state.first, content_state.second);
 }
 

@@ -211,9 +211,6 @@ class ResourceFile {
   // nothing. A damaged entry ends the count (the loading proper reports it).
   // Leaves f where it found it.
   void check_decoded_total(PackFile& f, std::int32_t amount_of_files);
-  // _resolve_filedata with a ceiling on the decompressed size.
-  ResourceFileItem decode(PackFile& f, const std::string& name, std::int32_t content_length,
-                          ContentState content_state, std::int64_t teller, std::size_t max_size);
 };
 
 }  // namespace dazuz::packfile
