@@ -100,9 +100,12 @@ class SdlAdapter final : public Adapter {
 
   std::vector<Event> fetch_events() override {
     std::vector<Event> events;
+    // One look at the display a call: SDL_PollEvent would ask the X server
+    // again for every event it hands out, and once more to find the queue
+    // empty.
     SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       Event out;
       out.type = static_cast<int>(e.type);
       if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {

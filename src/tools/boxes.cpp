@@ -1,19 +1,19 @@
 #include "tools/boxes.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <wx/app.h>
-#include <wx/init.h>
-#include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <utility>
+
+#include "tools/toolkit/toolkit_module.h"
 
 namespace tools {
 namespace {
@@ -26,50 +26,47 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
-// Sets an environment variable for its life, then puts the old value back.
-class EnvironmentScope {
- public:
-  EnvironmentScope(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
+// The toolkit module: beside the program when it is there, else where the
+// build put it.
+std::string default_module_path() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const auto beside = program.parent_path() / BD_TOOLKIT_MODULE_NAME;
+    if (std::filesystem::exists(beside, error)) return beside.string();
   }
-  ~EnvironmentScope() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+  return BD_TOOLKIT_MODULE_PATH;
+}
+
+std::string& module_path() {
+  static std::string path = default_module_path();
+  return path;
+}
+
+// Loaded once, at the first box, and kept: GTK cannot be unloaded.
+const bd_toolkit* module = nullptr;
+std::string module_failure;
+
+const bd_toolkit* load_module() {
+  if (module || !module_failure.empty()) return module;
+  void* handle = ::dlopen(module_path().c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    module_failure = why ? why : module_path();
+    return nullptr;
   }
-  EnvironmentScope(const EnvironmentScope&) = delete;
-  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+  using Entry = const bd_toolkit* (*)();
+  const auto entry = reinterpret_cast<Entry>(::dlsym(handle, BD_TOOLKIT_ENTRY));
+  module = entry ? entry() : nullptr;
+  if (module == nullptr) module_failure = module_path() + " has no " BD_TOOLKIT_ENTRY;
+  return module;
+}
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// The toolkit's application object, made when the first box is shown. Its
-// own event loop is never run: each box runs its own modal loop. Without a
-// display the start fails and the boxes report themselves unavailable.
 bool start_toolkit() {
   if (toolkit != Toolkit::not_started) return toolkit == Toolkit::running;
-  static char name[] = "brisvane-dorrelay";
-  static char* argv[] = {name, nullptr};
-  int argc = 1;
-  // A box never draws with OpenGL, yet GTK would probe it as it starts,
-  // mapping a software GL driver and its compiler (tens of MB). GDK reads the
-  // switch once, at its start; programs started later (the browser) get the
-  // environment as it was.
-  EnvironmentScope no_gl("GDK_GL", "disable");
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv)) {
-    toolkit = Toolkit::unavailable;
-    return false;
-  }
-  if (!wxTheApp || !wxTheApp->CallOnInit()) {
-    wxEntryCleanup();
-    toolkit = Toolkit::unavailable;
-    return false;
-  }
-  toolkit = Toolkit::running;
-  return true;
+  const bd_toolkit* t = load_module();
+  toolkit = t && t->start() ? Toolkit::running : Toolkit::unavailable;
+  return toolkit == Toolkit::running;
 }
 
 // Whether the Wayland compositor named answers on its socket.
@@ -106,6 +103,8 @@ bool display_answers() {
 
 // What the toolkit needs and lacked, named for a one-line report.
 std::string start_failure() {
+  if (!module_failure.empty()) return "the dialog toolkit could not be loaded: " + module_failure;
+  if (::access(module_path().c_str(), R_OK) != 0) return "the dialog toolkit is missing: " + module_path();
   const std::string x11 = environment("DISPLAY");
   const std::string wayland = environment("WAYLAND_DISPLAY");
   if (x11.empty() && wayland.empty()) return "no display is set (DISPLAY is empty)";
@@ -118,10 +117,11 @@ class ToolkitBoxes final : public Boxes {
  public:
   std::optional<std::string> input(const std::string& title, const std::string& text) override {
     if (!start_toolkit()) return std::nullopt;
-    // On the stack: released when this returns, whatever the answer.
-    wxTextEntryDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(title), wxEmptyString);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return std::string(dialog.GetValue().utf8_str());
+    char* typed = nullptr;
+    if (module->input(title.c_str(), text.c_str(), &typed) == 0) return std::nullopt;
+    std::string answer(typed);
+    std::free(typed);
+    return answer;
   }
 
   void message(const std::string& title, const std::string& text) override {
@@ -129,13 +129,16 @@ class ToolkitBoxes final : public Boxes {
       std::cerr << title << ": " << text << std::endl;
       return;
     }
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxCENTRE, nullptr);
+    module->message(title.c_str(), text.c_str());
   }
 
-  // Cheap: the toolkit itself starts with the first box.
+  // Cheap: the module is only looked for, and the toolkit starts with the
+  // first box.
   std::optional<std::string> unavailable() override {
     if (toolkit == Toolkit::running) return std::nullopt;
-    if (toolkit == Toolkit::not_started && display_answers()) return std::nullopt;
+    if (toolkit == Toolkit::not_started && ::access(module_path().c_str(), R_OK) == 0 && display_answers()) {
+      return std::nullopt;
+    }
     return start_failure();
   }
 };
@@ -164,8 +167,16 @@ bool toolkit_available(std::string* cause) {
 bool toolkit_started() { return toolkit == Toolkit::running; }
 
 void toolkit_shutdown() {
-  if (toolkit == Toolkit::running) wxEntryCleanup();
+  if (toolkit == Toolkit::running) module->shutdown();
   toolkit = Toolkit::not_started;
+}
+
+void set_toolkit_module(const std::string& path) {
+  toolkit_shutdown();
+  module_path() = path.empty() ? default_module_path() : path;
+  // A module already loaded stays in memory, unused.
+  module = nullptr;
+  module_failure.clear();
 }
 
 }  // namespace tools

@@ -26,7 +26,8 @@ Boxes& boxes();
 void set_boxes(std::shared_ptr<Boxes> b);
 
 // Whether the process-wide boxes can be shown (the toolkit's: whether its
-// display answers; the toolkit itself starts with the first box). When they
+// module is there and its display answers; the module is loaded and the
+// toolkit started with the first box). When they
 // cannot and `cause` is given, it receives why. Without the toolkit the input
 // box answers no value and the message box writes its caption and text to
 // the standard error stream.
@@ -35,5 +36,8 @@ bool toolkit_available(std::string* cause = nullptr);
 bool toolkit_started();
 // Shuts the toolkit down (it may start again on the next box).
 void toolkit_shutdown();
+// The toolkit module the boxes load from now on (empty: the default, beside
+// the program or where the build put it). For tests.
+void set_toolkit_module(const std::string& path);
 
 }  // namespace tools

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real toolkit boxes under Xvfb: typed text and Enter come back from the
 # input box, Escape gives no text, Enter closes the message box. The toolkit
-# starts with the first box, not with the check, and loads no OpenGL.
+# starts with the first box, not with the check (its libraries are not even
+# loaded before), and loads no OpenGL.
 . "$(dirname "$0")/helpers/lib.sh" "$@"
 
 "$bin/e2e_tools_boxes_app" >"$log" 2>"$work/app.err" &
@@ -28,6 +29,7 @@ wait_for 'message closed'
 
 expect_clean_exit
 grep -qx 'started before the first box:no' "$log" || fail "the check started the toolkit"
+grep -qx 'loaded before the first box:none' "$log" || fail "the toolkit was loaded before the first box: $(grep '^loaded' "$log")"
 grep -qx 'gl:none' "$log" || fail "OpenGL was loaded: $(grep '^gl:' "$log")"
 grep -qx 'clipboard:\[clip ë\]' "$log" || fail "the clipboard did not give the text back"
 echo "PASS"

@@ -1,0 +1,91 @@
+// The boxes on wxWidgets. The application object is made when the first box
+// is shown; its own event loop is never run: each box runs its own modal
+// loop. Without a display the start fails and the boxes report themselves
+// unavailable.
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "tools/toolkit/toolkit_module.h"
+
+namespace {
+
+enum class State { not_started, running, failed };
+State state = State::not_started;
+
+// Sets an environment variable for its life, then puts the old value back.
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~EnvironmentScope() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+int start() {
+  if (state != State::not_started) return state == State::running;
+  static char name[] = "brisvane-dorrelay";
+  static char* argv[] = {name, nullptr};
+  int argc = 1;
+  // A box never draws with OpenGL, yet GTK would probe it as it starts,
+  // mapping a software GL driver and its compiler (tens of MB). GDK reads the
+  // switch once, at its start; programs started later (the browser) get the
+  // environment as it was.
+  EnvironmentScope no_gl("GDK_GL", "disable");
+  wxApp::SetInstance(new wxApp());
+  if (!wxEntryStart(argc, argv)) {
+    state = State::failed;
+    return 0;
+  }
+  if (!wxTheApp || !wxTheApp->CallOnInit()) {
+    wxEntryCleanup();
+    state = State::failed;
+    return 0;
+  }
+  state = State::running;
+  return 1;
+}
+
+int input(const char* title, const char* text, char** answer) {
+  // On the stack: released when this returns, whatever the answer.
+  wxTextEntryDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(title), wxEmptyString);
+  if (dialog.ShowModal() != wxID_OK) return 0;
+  // The buffer belongs to the string: both live to the copy.
+  const wxString value = dialog.GetValue();
+  const wxScopedCharBuffer typed = value.utf8_str();
+  *answer = static_cast<char*>(std::malloc(typed.length() + 1));
+  if (*answer == nullptr) return 0;
+  std::memcpy(*answer, typed.data(), typed.length() + 1);
+  return 1;
+}
+
+void message(const char* title, const char* text) {
+  wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxCENTRE, nullptr);
+}
+
+void shutdown() {
+  if (state == State::running) wxEntryCleanup();
+  state = State::not_started;
+}
+
+const bd_toolkit table{start, input, message, shutdown};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const bd_toolkit* bd_toolkit_entry(void) { return &table; }
