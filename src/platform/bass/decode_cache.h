@@ -28,9 +28,10 @@ namespace decode_cache {
 // The samples kept, with the bytes they came from, stay within this many
 // bytes: the least recently played go first. The sounds played every few
 // frames (steps, beeps, landings) take a few KB each and the loops of a run's
-// hazards under 1 MB; every short sound of the game together would take
-// about 25 MB, which would otherwise stay in memory for good.
-inline constexpr std::size_t kDefaultBudget = std::size_t{2} << 20;
+// hazards under 1 MB each, so a run's sounds stay decoded; every short sound
+// of the game together would take about 25 MB, which would otherwise stay in
+// memory for good.
+inline constexpr std::size_t kDefaultBudget = std::size_t{8} << 20;
 void set_budget(std::size_t bytes);
 
 struct Stats {

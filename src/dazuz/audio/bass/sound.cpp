@@ -103,23 +103,35 @@ void FileStream::looping(bool on) {
   check(answer != pb::BASS_DWORD_ERROR, "BASS_ChannelFlags");
 }
 
-double FileStream::get_frequency() const { return attribute(handle_, pb::BASS_ATTRIB_FREQ); }
+double FileStream::get_frequency() const {
+  if (!frequency_) frequency_ = attribute(handle_, pb::BASS_ATTRIB_FREQ);
+  return *frequency_;
+}
 
 void FileStream::set_frequency(double hz) {
+  frequency_.reset();
   check(pb::BASS_ChannelSetAttribute(handle_, pb::BASS_ATTRIB_FREQ, static_cast<float>(hz)),
         "BASS_ChannelSetAttribute");
 }
 
-double FileStream::get_pan() const { return attribute(handle_, pb::BASS_ATTRIB_PAN); }
+double FileStream::get_pan() const {
+  if (!pan_) pan_ = attribute(handle_, pb::BASS_ATTRIB_PAN);
+  return *pan_;
+}
 
 void FileStream::set_pan(double pan) {
+  pan_.reset();
   check(pb::BASS_ChannelSetAttribute(handle_, pb::BASS_ATTRIB_PAN, static_cast<float>(pan)),
         "BASS_ChannelSetAttribute");
 }
 
-double FileStream::volume() const { return attribute(handle_, pb::BASS_ATTRIB_VOL); }
+double FileStream::volume() const {
+  if (!volume_) volume_ = attribute(handle_, pb::BASS_ATTRIB_VOL);
+  return *volume_;
+}
 
 void FileStream::set_volume(double linear) {
+  volume_.reset();
   check(pb::BASS_ChannelSetAttribute(handle_, pb::BASS_ATTRIB_VOL, static_cast<float>(linear)),
         "BASS_ChannelSetAttribute");
 }

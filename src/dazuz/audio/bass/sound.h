@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dazuz/audio/sound.h"
@@ -71,6 +72,10 @@ class FileStream {
 
   platform::bass::HSTREAM handle_ = 0;
   std::string bytes_;  // what a stream from memory plays
+  // The attributes as the layer holds them, read once after each setting:
+  // positioned sounds compare them every frame, and only this object sets
+  // them.
+  mutable std::optional<double> frequency_, pan_, volume_;
 };
 
 // The decibel reading of a stream whose linear volume is 0 (no setting of
