@@ -8,15 +8,15 @@
 extern "C" {
 
 struct bd_toolkit {
-  // Starts the toolkit on the display; 1 when it runs. Called before every
-  // box (cheap once running).
+  // Starts the toolkit on the display; 1 when it runs. The program calls it
+  // before its first box, and again only after a shutdown.
   int (*start)(void);
   // Shows a modal input box. 1 and the confirmed text (from malloc, for the
   // caller to free) when confirmed; 0 when cancelled or closed.
   int (*input)(const char* title, const char* text, char** answer);
   // Shows a modal message box and returns once it is closed.
   void (*message)(const char* title, const char* text);
-  // Stops the toolkit (it may start again).
+  // Stops the running toolkit (it may start again).
   void (*shutdown)(void);
 };
 

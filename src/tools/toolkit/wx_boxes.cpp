@@ -16,9 +16,6 @@
 
 namespace {
 
-enum class State { not_started, running, failed };
-State state = State::not_started;
-
 // Sets an environment variable for its life, then puts the old value back.
 class EnvironmentScope {
  public:
@@ -39,7 +36,6 @@ class EnvironmentScope {
 };
 
 int start() {
-  if (state != State::not_started) return state == State::running;
   static char name[] = "brisvane-dorrelay";
   static char* argv[] = {name, nullptr};
   int argc = 1;
@@ -49,16 +45,11 @@ int start() {
   // environment as it was.
   EnvironmentScope no_gl("GDK_GL", "disable");
   wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv)) {
-    state = State::failed;
-    return 0;
-  }
+  if (!wxEntryStart(argc, argv)) return 0;
   if (!wxTheApp || !wxTheApp->CallOnInit()) {
     wxEntryCleanup();
-    state = State::failed;
     return 0;
   }
-  state = State::running;
   return 1;
 }
 
@@ -79,10 +70,7 @@ void message(const char* title, const char* text) {
   wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxCENTRE, nullptr);
 }
 
-void shutdown() {
-  if (state == State::running) wxEntryCleanup();
-  state = State::not_started;
-}
+void shutdown() { wxEntryCleanup(); }
 
 const bd_toolkit table{start, input, message, shutdown};
 

@@ -103,38 +103,22 @@ void FileStream::looping(bool on) {
   check(answer != pb::BASS_DWORD_ERROR, "BASS_ChannelFlags");
 }
 
-double FileStream::get_frequency() const {
-  if (!frequency_) frequency_ = attribute(handle_, pb::BASS_ATTRIB_FREQ);
-  return *frequency_;
+double FileStream::held(std::optional<double>& kept, pb::DWORD which) const {
+  if (!kept) kept = attribute(handle_, which);
+  return *kept;
 }
 
-void FileStream::set_frequency(double hz) {
-  frequency_.reset();
-  check(pb::BASS_ChannelSetAttribute(handle_, pb::BASS_ATTRIB_FREQ, static_cast<float>(hz)),
-        "BASS_ChannelSetAttribute");
+void FileStream::set_attribute(std::optional<double>& kept, pb::DWORD which, double value) {
+  kept.reset();
+  check(pb::BASS_ChannelSetAttribute(handle_, which, static_cast<float>(value)), "BASS_ChannelSetAttribute");
 }
 
-double FileStream::get_pan() const {
-  if (!pan_) pan_ = attribute(handle_, pb::BASS_ATTRIB_PAN);
-  return *pan_;
-}
-
-void FileStream::set_pan(double pan) {
-  pan_.reset();
-  check(pb::BASS_ChannelSetAttribute(handle_, pb::BASS_ATTRIB_PAN, static_cast<float>(pan)),
-        "BASS_ChannelSetAttribute");
-}
-
-double FileStream::volume() const {
-  if (!volume_) volume_ = attribute(handle_, pb::BASS_ATTRIB_VOL);
-  return *volume_;
-}
-
-void FileStream::set_volume(double linear) {
-  volume_.reset();
-  check(pb::BASS_ChannelSetAttribute(handle_, pb::BASS_ATTRIB_VOL, static_cast<float>(linear)),
-        "BASS_ChannelSetAttribute");
-}
+double FileStream::get_frequency() const { return held(frequency_, pb::BASS_ATTRIB_FREQ); }
+void FileStream::set_frequency(double hz) { set_attribute(frequency_, pb::BASS_ATTRIB_FREQ, hz); }
+double FileStream::get_pan() const { return held(pan_, pb::BASS_ATTRIB_PAN); }
+void FileStream::set_pan(double pan) { set_attribute(pan_, pb::BASS_ATTRIB_PAN, pan); }
+double FileStream::volume() const { return held(volume_, pb::BASS_ATTRIB_VOL); }
+void FileStream::set_volume(double linear) { set_attribute(volume_, pb::BASS_ATTRIB_VOL, linear); }
 
 pb::QWORD FileStream::length() const {
   pb::QWORD answer = pb::BASS_ChannelGetLength(handle_, pb::BASS_POS_BYTE);

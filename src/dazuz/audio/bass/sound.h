@@ -69,6 +69,10 @@ class FileStream {
 
  private:
   FileStream() = default;
+  // An attribute as the layer holds it, read once after each setting.
+  double held(std::optional<double>& kept, platform::bass::DWORD which) const;
+  // Sets an attribute; the next reading asks the layer.
+  void set_attribute(std::optional<double>& kept, platform::bass::DWORD which, double value);
 
   platform::bass::HSTREAM handle_ = 0;
   std::string bytes_;  // what a stream from memory plays
