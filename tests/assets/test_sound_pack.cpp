@@ -426,22 +426,25 @@ TEST(SoundPackFootsteps, VariantsDifferAndEverySurfaceStandsApart) {
 
 std::string bd_sounds() { return build_dir() + "/assets/bd-sounds"; }
 
+// The spoken clips draw nothing from the seed: they are only rendered twice
+// and must come out the same, to the sample.
 TEST(SoundGenerator, TheSameSeedMakesTheSameSoundsAnotherSeedOthers) {
   built_pack();  // the generator is built
   testsupport::TempFolder dir;
-  const std::string only = " --only cementstep2.ogg --only loopfire1.ogg";
+  const std::string seeded = " --only cementstep2.ogg --only loopfire1.ogg";
+  const std::string spoken = " --only count.ogg --only go.ogg";
   const std::string manifest = shell_quote(source_dir() + "/assets/manifest.txt");
   for (const char* sub : {"a", "b", "c"}) ASSERT_EQ(run_command("mkdir " + shell_quote(dir / sub)), 0);
-  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "a") + only), 0);
-  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "b") + only), 0);
-  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "c") + only + " --seed 7"), 0);
-  for (const char* name : {"cementstep2.ogg", "loopfire1.ogg"}) {
+  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "a") + seeded + spoken), 0);
+  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "b") + seeded + spoken), 0);
+  ASSERT_EQ(run_command(bd_sounds() + " " + manifest + " " + shell_quote(dir / "c") + seeded + " --seed 7"), 0);
+  for (const char* name : {"cementstep2.ogg", "loopfire1.ogg", "count.ogg", "go.ogg"}) {
     SCOPED_TRACE(name);
     const Audio a = decode(dir.read(std::string("a/") + name));
     const Audio b = decode(dir.read(std::string("b/") + name));
-    const Audio c = decode(dir.read(std::string("c/") + name));
+    ASSERT_FALSE(a.samples.empty());
     EXPECT_EQ(a.samples, b.samples);
-    EXPECT_NE(a.samples, c.samples);
+    if (seeded.find(name) != std::string::npos) EXPECT_NE(a.samples, decode(dir.read(std::string("c/") + name)).samples);
   }
 }
 

@@ -59,7 +59,11 @@ std::vector<std::int16_t> resample_to_play_rate(const std::vector<std::int16_t>&
   if (rate == kPlayRate || samples.empty() || rate <= 0) return samples;
   const double ratio = static_cast<double>(kPlayRate) / rate;
   std::vector<std::int16_t> out(static_cast<std::size_t>(static_cast<double>(samples.size()) * ratio + 1.0));
-  const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+  soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+  // The dither soxr adds by default on 16-bit output is random at every
+  // call: the same text would give other samples each time, and the sound
+  // pack's spoken clips could never be rendered again the same.
+  io.flags |= SOXR_NO_DITHER;
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   std::size_t made = 0;
   const soxr_error_t error = soxr_oneshot(rate, kPlayRate, 1, samples.data(), samples.size(), nullptr, out.data(),

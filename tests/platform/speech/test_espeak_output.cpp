@@ -63,6 +63,15 @@ TEST_F(Espeak, SynthesisesAt22050HzAndTextMakesSound) {
   EXPECT_TRUE(espeak_synthesise("").empty());
 }
 
+// The fallback voice says a text the same way every time: the resampling
+// adds no random dither.
+TEST_F(Espeak, TheSameTextReachesThePlayRateAsTheSameSamples) {
+  const auto said = espeak_synthesise("three");
+  const auto first = resample_to_play_rate(said, espeak_rate());
+  ASSERT_GT(first.size(), said.size());
+  EXPECT_EQ(resample_to_play_rate(said, espeak_rate()), first);
+}
+
 TEST_F(Espeak, ActiveOnlyWithAnAudioDeviceAndTakesATextOnlyWhenItPlays) {
   EspeakOutput out;
   EXPECT_FALSE(out.is_active());
