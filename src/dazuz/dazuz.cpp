@@ -1,5 +1,6 @@
 #include "dazuz/dazuz.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -139,6 +140,10 @@ std::vector<Event> process_events() {
   old_keys_held = keys_held;
 
   std::vector<Event> events = win.fetch_events();
+  // Keys let go earlier in this frame: on a slow turn a key can go up and
+  // down again between two pumps, and the held snapshot of the last frame
+  // would hide that second press.
+  std::vector<int> released_now;
   for (const Event& event : events) {
     if (event.type == QUIT) end_engine();
     keys_held = win.keyboard_snapshot();
@@ -147,7 +152,9 @@ std::vector<Event> process_events() {
         if (event.key == K_RALT || event.key == K_LALT) altkey = true;
         else if (event.key == K_F4) f4key = true;
       }
-      if (!old_keys_held.empty() && !held(old_keys_held, event.key)) current_key_pressed = event.key;
+      const bool fresh = !held(old_keys_held, event.key) ||
+                         std::find(released_now.begin(), released_now.end(), event.key) != released_now.end();
+      if (!old_keys_held.empty() && !event.repeat && fresh) current_key_pressed = event.key;
     }
     if (event.type == KEYUP) {
       if (on_windows()) {
@@ -155,6 +162,7 @@ std::vector<Event> process_events() {
         else if (event.key == K_F4) f4key = false;
       }
       current_key_released = event.key;
+      released_now.push_back(event.key);
     }
   }
   // The flags can go stale while the window lacks the keyboard: Alt must
