@@ -34,7 +34,7 @@ int prepare(std::ostream& err) {
     tools::dlgs::dlgaudio();
     speech::auto_::v();
     if (std::string cause; !tools::toolkit_available(&cause)) {
-      err << "brisvane-dorrelay: the message and input boxes cannot be shown: " << cause << std::endl;
+      err << tools::no_boxes_line(cause) << std::endl;
       return 1;
     }
     globals::compiled = false;
@@ -143,6 +143,9 @@ int guarded(const std::function<void()>& body) {
                         "There was an error in the application that prevented the code from correctly running. "
                         "Please send bd_errors.log(found in your documents folder) to Tavek at " +
                             platform::settings::contact_address());
+    } catch (const platform::ProcessEnded&) {
+      // The box could not start, or the program was asked to end while it
+      // waited: either way the report stands.
     } catch (...) {
       std::cerr << "The error box could not be shown." << std::endl;
     }

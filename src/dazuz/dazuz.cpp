@@ -134,6 +134,8 @@ std::vector<Event> process_events() {
   if (!audio_backend_class) throw RuntimeError("process_events needs a started engine: call initialize first");
   if (window == nullptr) throw RuntimeError("process_events needs a window: call show_window first");
   auto& win = windowing();
+  // SIGINT or SIGTERM: the same orderly end as a window close.
+  if (platform::end_requested()) end_engine();
 
   current_key_pressed = K_NONE;
   current_key_released = K_NONE;

@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -26,6 +27,10 @@ exit_fn& exit_hook() {
   return fn;
 }
 
+volatile std::sig_atomic_t end_signalled = 0;
+
+void note_end_request(int) { end_signalled = 1; }
+
 }  // namespace
 
 const std::string& platform_name() { return name_slot(); }
@@ -42,5 +47,19 @@ void end_process(int status) {
 }
 
 void set_exit_hook(exit_fn fn) { exit_hook() = std::move(fn); }
+
+void catch_end_signals() {
+  struct sigaction action {};
+  action.sa_handler = note_end_request;
+  sigemptyset(&action.sa_mask);
+  // The handler steps aside after the first signal, so the second one ends
+  // the process even where nothing waits for the first.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+bool end_requested() { return end_signalled != 0; }
+
+void forget_end_request() { end_signalled = 0; }
 
 }  // namespace platform

@@ -23,4 +23,13 @@ using exit_fn = std::function<void(int status)>;
 [[noreturn]] void end_process(int status);
 void set_exit_hook(exit_fn fn);
 
+// SIGINT and SIGTERM ask the program to end. Once caught, a signal is only
+// noted: the event pump acts on it as on a window close, and a box that waits
+// closes itself first, so the program ends wherever it waits. A second signal
+// before that ends the process at once, as if nothing caught it.
+void catch_end_signals();
+bool end_requested();
+// Forgets a request (tests).
+void forget_end_request();
+
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/system.h"
+
 namespace platform::window {
 namespace {
 
@@ -58,6 +60,10 @@ class SdlAdapter final : public Adapter {
   void init() override {
     // Nothing is drawn: a plain window surface, without loading a GL driver.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The end signals are the program's: SDL's own handler would only queue a
+    // quit for the next pump, which never comes while a box runs its own loop.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catch_end_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw sdl_failure("cannot start SDL");
   }
 

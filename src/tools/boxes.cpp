@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/system.h"
 #include "tools/toolkit/toolkit_module.h"
 
 namespace tools {
@@ -62,10 +63,12 @@ const bd_toolkit* load_module() {
   return module;
 }
 
+int asked_to_end() { return platform::end_requested() ? 1 : 0; }
+
 bool start_toolkit() {
   if (toolkit != Toolkit::not_started) return toolkit == Toolkit::running;
   const bd_toolkit* t = load_module();
-  toolkit = t && t->start() ? Toolkit::running : Toolkit::unavailable;
+  toolkit = t && t->start(asked_to_end) ? Toolkit::running : Toolkit::unavailable;
   return toolkit == Toolkit::running;
 }
 
@@ -113,23 +116,40 @@ std::string start_failure() {
   return "the display " + name + " cannot be opened";
 }
 
+// Before and after every box: a toolkit that cannot start ends the program
+// (a box nobody saw must not pass for one the player cancelled, and the
+// answer would be saved as such); a request to end the program, which may
+// have closed the box, is carried out.
+void after_box() {
+  if (platform::end_requested()) platform::end_process(0);
+}
+
+void before_box() {
+  if (!start_toolkit()) {
+    std::cerr << no_boxes_line(start_failure()) << std::endl;
+    platform::end_process(1);
+  }
+  after_box();
+}
+
 class ToolkitBoxes final : public Boxes {
  public:
   std::optional<std::string> input(const std::string& title, const std::string& text) override {
-    if (!start_toolkit()) return std::nullopt;
+    before_box();
     char* typed = nullptr;
-    if (module->input(title.c_str(), text.c_str(), &typed) == 0) return std::nullopt;
-    std::string answer(typed);
-    std::free(typed);
+    std::optional<std::string> answer;
+    if (module->input(title.c_str(), text.c_str(), &typed) != 0) {
+      answer = typed;
+      std::free(typed);
+    }
+    after_box();
     return answer;
   }
 
   void message(const std::string& title, const std::string& text) override {
-    if (!start_toolkit()) {
-      std::cerr << title << ": " << text << std::endl;
-      return;
-    }
+    before_box();
     module->message(title.c_str(), text.c_str());
+    after_box();
   }
 
   // Cheap: the module is only looked for, and the toolkit starts with the
@@ -149,6 +169,10 @@ std::shared_ptr<Boxes>& boxes_slot() {
 }
 
 }  // namespace
+
+std::string no_boxes_line(const std::string& cause) {
+  return "brisvane-dorrelay: the message and input boxes cannot be shown: " + cause;
+}
 
 Boxes& boxes() {
   auto& slot = boxes_slot();

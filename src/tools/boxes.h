@@ -27,11 +27,18 @@ void set_boxes(std::shared_ptr<Boxes> b);
 
 // Whether the process-wide boxes can be shown (the toolkit's: whether its
 // module is there and its display answers; the module is loaded and the
-// toolkit started with the first box). When they
-// cannot and `cause` is given, it receives why. Without the toolkit the input
-// box answers no value and the message box writes its caption and text to
-// the standard error stream.
+// toolkit started with the first box). When they cannot and `cause` is
+// given, it receives why.
+//
+// The toolkit's boxes end the program where they cannot do their work: when
+// the toolkit cannot start at the first box, with status 1 after
+// no_boxes_line on the standard error stream (a box nobody saw must not pass
+// for one the player cancelled); and when the program was asked to end
+// (platform::end_requested) before or while a box was shown, with status 0,
+// the box closed as if cancelled.
 bool toolkit_available(std::string* cause = nullptr);
+// The one line that says why no box can be shown.
+std::string no_boxes_line(const std::string& cause);
 // Whether the toolkit has started (a box was shown), for tests and benchmarks.
 bool toolkit_started();
 // Shuts the toolkit down (it may start again on the next box).

@@ -444,7 +444,9 @@ TEST(SoundGenerator, TheSameSeedMakesTheSameSoundsAnotherSeedOthers) {
     const Audio b = decode(dir.read(std::string("b/") + name));
     ASSERT_FALSE(a.samples.empty());
     EXPECT_EQ(a.samples, b.samples);
-    if (seeded.find(name) != std::string::npos) EXPECT_NE(a.samples, decode(dir.read(std::string("c/") + name)).samples);
+    if (seeded.find(name) != std::string::npos) {
+      EXPECT_NE(a.samples, decode(dir.read(std::string("c/") + name)).samples);
+    }
   }
 }
 

@@ -29,6 +29,7 @@
 #include "support/scripted_desktop.h"
 #include "support/spoken_keys.h"
 #include "support/temp_folder.h"
+#include "tools/boxes.h"
 #include "tools/motd.h"
 
 using namespace dazuz;  // key codes
@@ -344,6 +345,44 @@ TEST_F(StartUp, FirstStartInOrder) {
     EXPECT_EQ(core::prefs::name, "Ada");
     EXPECT_EQ(core::prefs::firsttime, 0);
   }
+}
+
+// The first start with the real boxes, over a toolkit module that cannot
+// start, or whose name box meets an end signal while it waits: the start
+// ends at the name prompt, before the welcome and before anything is saved,
+// so that the next start asks for the name again.
+TEST_F(StartUp, ABoxThatCannotStartOrIsInterruptedEndsTheFirstStartUnsaved) {
+  struct Case {
+    const char* toolkit;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"fail", 1,
+       "brisvane-dorrelay: the message and input boxes cannot be shown: the dialog toolkit could not start on the "
+       "display :984\n"},
+      {"signal", 0, ""},
+  };
+  testsupport::EnvScope display("DISPLAY", ":984");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toolkit);
+    testsupport::EnvScope toolkit("BD_STAND_IN_TOOLKIT", c.toolkit);
+    tools::set_boxes(nullptr);
+    tools::set_toolkit_module(BD_TOOLKIT_STAND_IN);
+    platform::forget_end_request();
+    platform::catch_end_signals();
+    core::prefs::reset();
+    fs::remove_all(save_file().parent_path());
+    run.forget();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(main_::guarded([] { main_::run(); }), c.status);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_EQ(run.texts(), Texts{}) << "nothing said after the name prompt";
+    EXPECT_FALSE(fs::exists(save_file()));
+    EXPECT_FALSE(fs::exists(log_path()));
+  }
+  tools::set_toolkit_module("");
 }
 
 // A start without a message of the day after one that showed it: no cue,

@@ -1,6 +1,8 @@
 // The event pump and the keyboard queries, driven by scripted frames.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,6 +223,43 @@ TEST(EventPump, WindowCloseEndsTheProcessAfterShuttingTheEngineDown) {
   EXPECT_TRUE(key_pressed(K_a));
   EXPECT_FALSE(key_released(K_a));
   EXPECT_EQ(engine.window().refreshes, 1);
+}
+
+// The end signals are caught and noted; the next pump ends the program as a
+// window close does, before it hands out another key.
+TEST(EventPump, AnEndSignalEndsTheProcessAtTheNextPumpAsAWindowCloseDoes) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    testsupport::HeadlessEngine engine;
+    std::vector<std::string> log;
+    audio_backend_class = std::make_unique<LoggingBackend>(log);
+    engine.window().on_quit = [&] { log.push_back("window quit"); };
+    platform::set_exit_hook([&](int status) {
+      log.push_back("exit " + std::to_string(status));
+      throw platform::ProcessEnded{status};
+    });
+    platform::catch_end_signals();
+    engine.window().script({focus, {down(K_a)}});
+    process_events();
+    ASSERT_EQ(std::raise(signal), 0);
+    EXPECT_TRUE(platform::end_requested());
+    log.clear();
+    EXPECT_EQ(pump_frame(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"backend quit", "window quit", "exit 0"}));
+    EXPECT_FALSE(key_pressed(K_a));
+    platform::forget_end_request();
+  }
+}
+
+TEST(EventPump, ASecondEndSignalEndsTheProcessAtOnce) {
+  EXPECT_EXIT(
+      {
+        platform::catch_end_signals();
+        std::raise(SIGTERM);
+        std::raise(SIGTERM);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST(EventPump, AltF4EndsTheProcessOnWindowsOnly) {

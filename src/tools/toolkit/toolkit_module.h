@@ -9,12 +9,14 @@ extern "C" {
 
 struct bd_toolkit {
   // Starts the toolkit on the display; 1 when it runs. The program calls it
-  // before its first box, and again only after a shutdown.
-  int (*start)(void);
+  // before its first box, and again only after a shutdown. While a box is
+  // shown the module asks `interrupted` a few times a second; once it
+  // answers 1 the box closes as if cancelled.
+  int (*start)(int (*interrupted)(void));
   // Shows a modal input box. 1 and the confirmed text (from malloc, for the
-  // caller to free) when confirmed; 0 when cancelled or closed.
+  // caller to free) when confirmed; 0 when cancelled, closed or interrupted.
   int (*input)(const char* title, const char* text, char** answer);
-  // Shows a modal message box and returns once it is closed.
+  // Shows a modal message box and returns once it is closed or interrupted.
   void (*message)(const char* title, const char* text);
   // Stops the running toolkit (it may start again).
   void (*shutdown)(void);

@@ -6,6 +6,11 @@
 #include <wx/init.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+#include <wx/timer.h>
+
+#ifdef __WXGTK__
+#include <glib-object.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +40,34 @@ class EnvironmentScope {
   std::optional<std::string> old_;
 };
 
-int start() {
+int (*interrupted)(void) = nullptr;
+
+// While a box is shown its own loop runs, not the program's: this asks the
+// program a few times a second whether it was told to end meanwhile, and
+// then closes the box as if cancelled so that the program can end.
+class Watch final : public wxTimer {
+ public:
+  explicit Watch(wxDialog& box) : box_(box) { Start(100); }
+  void Notify() override {
+    if (interrupted == nullptr || interrupted() == 0) return;
+    Stop();
+#ifdef __WXGTK__
+    // GTK's own message dialog runs GTK's loop, which wx's EndModal cannot
+    // end; closing the dialog ends it as the Escape key would.
+    if (dynamic_cast<wxMessageDialog*>(&box_) != nullptr) {
+      g_signal_emit_by_name(box_.GetHandle(), "close");
+      return;
+    }
+#endif
+    box_.EndModal(wxID_CANCEL);
+  }
+
+ private:
+  wxDialog& box_;
+};
+
+int start(int (*asked_to_end)(void)) {
+  interrupted = asked_to_end;
   static char name[] = "brisvane-dorrelay";
   static char* argv[] = {name, nullptr};
   int argc = 1;
@@ -56,6 +88,7 @@ int start() {
 int input(const char* title, const char* text, char** answer) {
   // On the stack: released when this returns, whatever the answer.
   wxTextEntryDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(title), wxEmptyString);
+  Watch watch(dialog);
   if (dialog.ShowModal() != wxID_OK) return 0;
   // The buffer belongs to the string: both live to the copy.
   const wxString value = dialog.GetValue();
@@ -67,7 +100,9 @@ int input(const char* title, const char* text, char** answer) {
 }
 
 void message(const char* title, const char* text) {
-  wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxCENTRE, nullptr);
+  wxMessageDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxCENTRE);
+  Watch watch(dialog);
+  dialog.ShowModal();
 }
 
 void shutdown() { wxEntryCleanup(); }

@@ -5,8 +5,8 @@
  * key repeats, however busy the machine is.
  * While BRISVANE_KEY_LOG names the program's key log, the key goes down only
  * once the program has seen every key it saw go down come up again, and the
- * press ends only once the program has seen this key come up: a release and
- * a press of one key in the same frame of the program count as no press.
+ * press ends only once the program has seen this key come up, so that each
+ * press is one the program saw begin and end.
  * Usage: e2e_press <keysym> <file> <line> [count]
  * Exit status 0, or 1 when the line or a key-up did not come within a minute. */
 #include <X11/Xlib.h>
