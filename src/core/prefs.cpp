@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "dazuz/errors.h"
@@ -67,12 +68,19 @@ std::optional<long long> whole(const tools::savevalue& value) {
   return std::nullopt;
 }
 
-void check_kind(const char* key, bool text, bool may_be_none = false) {
-  const auto stored = sd().get(key);
+void check_kind(const tools::savemap& map, const char* key, bool text, bool may_be_none = false) {
+  const tools::savevalue* stored = map.find(key);
   if (!stored) return;
   if (may_be_none && std::holds_alternative<std::nullptr_t>(*stored)) return;
   if (text ? std::holds_alternative<std::string>(*stored) : whole(*stored).has_value()) return;
   damaged(std::string("the value of ") + key + (text ? " is not a text" : " is not a whole number"));
+}
+
+void check_kinds(const tools::savemap& map) {
+  for (const char* key : {"playlogo", "mcrate", "showruns", "firsttime", "coins", "scoreposts", "numberofscores", "mmv"})
+    check_kind(map, key, false);
+  check_kind(map, "name", true, true);
+  for (const char* key : {"motdhash", "achievements"}) check_kind(map, key, true);
 }
 
 // Takes the stored value (of the variable's kind, checked before) when it
@@ -148,15 +156,21 @@ void check_save_file() {
 }
 
 void load_prefs() {
+  auto& store = sd();
+  // The file is read into a map of its own that becomes the store's only once
+  // every kind has passed: a failed load leaves the store as it was, so a
+  // caller that catches the error and saves writes back what the store held,
+  // not the damaged file's entries.
+  tools::savedata file(store.fn, store.key);
+  bool found = false;
   try {
-    sd().load();
+    found = !file.load().has_value();
   } catch (const tools::DeserialisationError& e) {
     damaged(e.what());
   }
-  for (const char* key : {"playlogo", "mcrate", "showruns", "firsttime", "coins", "scoreposts", "numberofscores", "mmv"})
-    check_kind(key, false);
-  check_kind("name", true, true);
-  for (const char* key : {"motdhash", "achievements"}) check_kind(key, true);
+  // No file: the store keeps its map.
+  check_kinds(found ? file.dic : store.dic);
+  if (found) store.dic = std::move(file.dic);
   take("playlogo", playlogo, default_playlogo);
   take("mcrate", mcrate, default_mcrate,
        [](long long rate) { return rate >= min_mcrate && rate <= max_mcrate; });

@@ -46,9 +46,9 @@ tools::savedata& sd();
 // OSError; one that does not decode, or that holds a preference of the wrong
 // kind (a text for a number, a number or no value for a text; the name may
 // be no value), is a tools::DeserialisationError naming the file, thrown
-// before any preference changes. A number of another kind that is a whole
-// number exactly (a truth value, a floating-point number with nothing after
-// the point, within 64 bits) is taken as that whole number.
+// before any preference or the store's map changes. A number of another kind
+// that is a whole number exactly (a truth value, a floating-point number with
+// nothing after the point, within 64 bits) is taken as that whole number.
 void load_prefs();
 // The checks load_prefs makes before it reads, for start-up to make before
 // anything is shown: something other than a regular file at the save file's

@@ -80,11 +80,12 @@ failure kind_of(CURLcode code) {
   }
 }
 
-// The transfer on a multi handle of its own, looking at `abandoned` every
-// few hundredths of a second (libcurl's own wait can last a second when the
-// line is silent); CURLE_ABORTED_BY_CALLBACK once it is set.
+// The transfer on a multi handle of its own, looking at `abandoned` (when
+// there is one) every few hundredths of a second (libcurl's own wait can last
+// a second when the line is silent); CURLE_ABORTED_BY_CALLBACK once it is
+// set. Every request takes this one path, with a flag or without, so what the
+// tests show of a request holds for the game's, which always hands one.
 CURLcode transfer(CURL* c, const std::atomic<bool>* abandoned) {
-  if (abandoned == nullptr) return curl_easy_perform(c);
   CURLM* m = curl_multi_init();
   if (m == nullptr) return CURLE_OUT_OF_MEMORY;
   CURLcode code = CURLE_OK;
@@ -103,7 +104,7 @@ CURLcode transfer(CURL* c, const std::atomic<bool>* abandoned) {
         if (msg->msg == CURLMSG_DONE) code = msg->data.result;
       break;
     }
-    if (abandoned->load()) {
+    if (abandoned != nullptr && abandoned->load()) {
       code = CURLE_ABORTED_BY_CALLBACK;
       break;
     }

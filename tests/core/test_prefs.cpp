@@ -320,6 +320,47 @@ TEST_F(PrefsTest, DamagedFileFailsLoadWithAClearError) {
   }
 }
 
+// A load that fails leaves the store as it was: a caller that catches the
+// error and saves writes back what the store held (keys of a newer game
+// included), not the damaged file's entries.
+TEST_F(PrefsTest, AFailedLoadLeavesTheStoreAsItWas) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  write_save({{"coins", 7LL}, {"playlogo", std::string("1")}, {"from the damaged file", 1LL}});
+  const std::string wrong_kind = home.read(".Skelvanto/.dodero.DovevidEzezav");
+  const Case cases[] = {
+      {"a value of the wrong kind", wrong_kind},
+      {"not a save file", "this is not a save file at all"},
+      {"cut short", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs::reset();
+    write_save({{"extra", std::string("kept")}, {"coins", 42LL}, {"name", std::string("Robin")}});
+    prefs::load_prefs();
+    prefs::save_prefs();
+    const Entries held(prefs::sd().dic.begin(), prefs::sd().dic.end());
+    const Entries saved = read_save();
+
+    home.write(".Skelvanto/.dodero.DovevidEzezav", c.bytes);
+    EXPECT_THROW(prefs::load_prefs(), tools::DeserialisationError);
+    EXPECT_EQ(Entries(prefs::sd().dic.begin(), prefs::sd().dic.end()), held);
+    EXPECT_EQ(prefs::coins, 42);
+    EXPECT_EQ(home.read(".Skelvanto/.dodero.DovevidEzezav"), c.bytes) << "loading writes nothing";
+
+    prefs::save_prefs();
+    EXPECT_EQ(read_save(), saved) << "the save writes what the store held";
+  }
+  // What the store held is the player's, not the defaults.
+  const Entries saved = read_save();
+  EXPECT_EQ(saved.at(0), (std::pair<std::string, savevalue>{"extra", std::string("kept")}));
+  EXPECT_EQ(saved.at(1), (std::pair<std::string, savevalue>{"coins", 42LL}));
+  EXPECT_EQ(saved.at(2), (std::pair<std::string, savevalue>{"name", std::string("Robin")}));
+  EXPECT_EQ(saved.size(), 13u);
+}
+
 TEST_F(PrefsTest, AFileInThePlaceOfTheFolderIsAnOSError) {
   home.write(".Skelvanto", "in the way");
   EXPECT_THROW(prefs::load_prefs(), dazuz::OSError);

@@ -1,6 +1,8 @@
 // The HTTP adapter's own rules, beyond what the scoreboard's tests show.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/http.h"
 #include "support/http_fixture.h"
 
@@ -32,7 +34,8 @@ TEST(Http, QueryJoinsAnExistingOneAndEncodesForms) {
 }
 
 // Every way a request can go wrong has its kind and a short description, and
-// the request ends within its limits however the server behaves.
+// the request ends within its limits however the server behaves. Each request
+// carries a flag to give up by, as every request of the game does.
 TEST(Http, FaultsHaveTheirKind) {
   using platform::http::failure;
   testsupport::FullQueuePort full_queue;
@@ -43,6 +46,7 @@ TEST(Http, FaultsHaveTheirKind) {
     std::string url;  // "" for the fixture server
     testsupport::HttpReply reply;
     failure kind;
+    bool given_up = false;  // the flag is set before the request starts
   };
   const Case cases[] = {
       {"refused", refused, {}, failure::connect},
@@ -54,10 +58,13 @@ TEST(Http, FaultsHaveTheirKind) {
       {"announced 300 MB", "", {.fill_to = 300'000'000}, failure::too_large},
       {"unannounced 300 MB", "", {.fill_to = 300'000'000, .announce_length = false}, failure::too_large},
       {"shorter than promised", "", {.body = "success 1", .content_length = 500}, failure::incomplete},
+      {"given up while connecting", full_queue.base_url(), {}, failure::abandoned, true},
   };
   for (const auto& k : cases) {
     if (k.url.empty()) server.push_reply(k.reply);
-    const auto r = platform::http::get(k.url.empty() ? server.base_url() : k.url, {}, {.limits = {1, 1, 2}});
+    const std::atomic<bool> abandoned{k.given_up};
+    const auto r = platform::http::get(k.url.empty() ? server.base_url() : k.url, {},
+                                       {.limits = {1, 1, 2}, .abandoned = &abandoned});
     EXPECT_FALSE(r.ok) << k.what;
     EXPECT_EQ(r.kind, k.kind) << k.what << ": " << r.error;
     EXPECT_FALSE(r.error.empty()) << k.what;
