@@ -1,6 +1,8 @@
 #include "dazuz/packfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -51,6 +53,10 @@ std::string where(const std::string& path, const std::string& entry = "") {
 
 std::string entry_named(const std::string& name) { return "entry '" + name + "'"; }
 
+const char* kind_of(mode_t mode) {
+  return S_ISFIFO(mode) ? "a named pipe" : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : "a special file";
+}
+
 // Runs step, its failures said again with `place` (from where()) in front,
 // each of the same kind; running out of memory becomes a MemoryError.
 template <class F>
@@ -73,13 +79,25 @@ auto naming(const std::string& place, F step) {
 // ---- PackFile ----
 
 PackFile::PackFile(const std::string& path) : path_(path) {
-  f_ = std::fopen(path.c_str(), "rb");
-  if (!f_) throw_errno_error(errno, path);
+  // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw_errno_error(errno, path);
   struct stat st {};
-  // A folder opens for reading here but reads nothing: say so at once.
-  const int err = fstat(fileno(f_), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  int err = 0;
+  if (fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    // A folder opens for reading here but reads nothing: say so at once.
+    err = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    // Only a file has a size to check the lengths against.
+    ::close(fd);
+    throw OSError(where(path) + "not a regular file but " + kind_of(st.st_mode) + ": refused");
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(f_ = fdopen(fd, "rb"))) {
+    err = errno;
+  }
   if (err != 0) {
-    std::fclose(f_);
+    ::close(fd);
     throw_errno_error(err, path);
   }
   size_ = static_cast<std::int64_t>(st.st_size);

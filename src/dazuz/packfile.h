@@ -63,7 +63,9 @@ struct ResourceFileItem {
 class PackFile {
  public:
   // FileNotFound (with the path) when the file does not exist, OSError for
-  // any other failure to open it.
+  // any other failure to open it, and an OSError naming the path for
+  // anything there that is not a regular file (a named pipe is refused at
+  // once, not waited on).
   explicit PackFile(const std::string& path);
   ~PackFile();
   PackFile(const PackFile&) = delete;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -384,6 +386,27 @@ TEST_F(PackTest, AnUnopenablePackIsTheFileSystemsErrorWithThePathAndThePolicyIsS
     }
     EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_INDEX);
     EXPECT_EQ(pack.fileno, nullptr);
+  }
+}
+
+// A named pipe would block the opening for ever, waiting for a writer; a
+// device has no size to check lengths against. Refused at once, by name.
+TEST_F(PackTest, APathThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(path("pipe.dat").c_str(), 0600), 0) << std::strerror(errno);
+  const std::pair<std::string, const char*> cases[] = {{path("pipe.dat"), "a named pipe"}, {"/dev/null", "a device"}};
+  for (const auto& [file, kind] : cases) {
+    for (int policy : kPolicies) {
+      SCOPED_TRACE(file);
+      ResourceFile pack("k");
+      try {
+        pack.load(file, policy);
+        ADD_FAILURE() << "loaded";
+      } catch (const dazuz::OSError& e) {
+        EXPECT_EQ(std::string(e.what()), "the pack " + file + ": not a regular file but " + kind + ": refused");
+      }
+      EXPECT_EQ(pack.load_policy, policy);
+      EXPECT_EQ(pack.fileno, nullptr);
+    }
   }
 }
 
