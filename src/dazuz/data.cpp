@@ -104,32 +104,53 @@ std::string zlib_compress(std::string_view in, int level) {
   return out.take();
 }
 
-// Inflates a zlib stream into out (room(), room_size(), wrote(n), as Sink
-// has them); anything after the stream is not read.
+// Inflates a zlib stream that may arrive in pieces into out (room(),
+// room_size(), wrote(n), as Sink has them).
+class ZlibInflater {
+ public:
+  ZlibInflater() {
+    // Window up to 15 bits with the zlib header: raw DEFLATE and gzip are refused.
+    if (inflateInit2(&stream_.s, 15) != Z_OK) throw CompressionError("zlib: cannot start the decompressor");
+  }
+
+  // The next piece of the stream; true once the stream has ended, after
+  // which nothing more is read.
+  template <class Out>
+  bool feed(std::string_view in, Out& out) {
+    z_stream& s = stream_.s;
+    std::size_t pos = 0;
+    while (!ended_) {
+      if (s.avail_in == 0 && pos < in.size()) {
+        std::size_t step = std::min(in.size() - pos, kMaxStep);
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + pos));
+        s.avail_in = static_cast<uInt>(step);
+        pos += step;
+      }
+      s.next_out = reinterpret_cast<Bytef*>(out.room());
+      s.avail_out = static_cast<uInt>(out.room_size());
+      uInt before = s.avail_out;
+      int rc = inflate(&s, Z_NO_FLUSH);
+      out.wrote(before - s.avail_out);
+      if (rc == Z_STREAM_END) ended_ = true;
+      else if (rc == Z_BUF_ERROR && s.avail_in == 0 && pos == in.size()) return false;  // wants the next piece
+      else if (rc != Z_OK && rc != Z_BUF_ERROR) zlib_fail(s, rc);
+    }
+    return true;
+  }
+  bool ended() const { return ended_; }
+
+ private:
+  Stream<z_stream, inflateEnd> stream_;
+  bool ended_ = false;
+};
+
+[[noreturn]] void zlib_truncated() { throw CompressionError("zlib: incomplete or truncated stream"); }
+
+// Inflates a whole zlib stream into out; anything after the stream is not read.
 template <class Out>
 void zlib_inflate(std::string_view in, Out& out) {
-  Stream<z_stream, inflateEnd> stream;
-  z_stream& s = stream.s;
-  // Window up to 15 bits with the zlib header: raw DEFLATE and gzip are refused.
-  if (inflateInit2(&s, 15) != Z_OK) throw CompressionError("zlib: cannot start the decompressor");
-  std::size_t pos = 0;
-  for (;;) {
-    if (s.avail_in == 0 && pos < in.size()) {
-      std::size_t step = std::min(in.size() - pos, kMaxStep);
-      s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + pos));
-      s.avail_in = static_cast<uInt>(step);
-      pos += step;
-    }
-    s.next_out = reinterpret_cast<Bytef*>(out.room());
-    s.avail_out = static_cast<uInt>(out.room_size());
-    uInt before = s.avail_out;
-    int rc = inflate(&s, Z_NO_FLUSH);
-    out.wrote(before - s.avail_out);
-    if (rc == Z_STREAM_END) return;
-    if (rc == Z_BUF_ERROR && s.avail_in == 0 && pos == in.size())
-      throw CompressionError("zlib: incomplete or truncated stream");
-    if (rc != Z_OK && rc != Z_BUF_ERROR) zlib_fail(s, rc);
-  }
+  ZlibInflater inflater;
+  if (!inflater.feed(in, out)) zlib_truncated();
 }
 
 // Output that is only counted: each piece is written over the last.
@@ -157,12 +178,6 @@ std::string zlib_decompress(std::string_view in, std::size_t limit) {
   Sink out(in.size() * 3, limit);
   zlib_inflate(in, out);
   return out.take();
-}
-
-std::size_t zlib_decompressed_size(std::string_view in, std::size_t limit) {
-  Counter out(limit);
-  zlib_inflate(in, out);
-  return out.total();
 }
 
 // ---- xz / lzma ----
@@ -334,8 +349,28 @@ std::string decompress(std::string_view data, int algorithm, std::size_t max_siz
 }
 
 std::size_t decompressed_size(std::string_view data, int algorithm, std::size_t max_size) {
-  if (algorithm == ZLIB) return zlib_decompressed_size(data, max_size);
-  return decompress(data, algorithm, max_size).size();
+  if (algorithm != ZLIB) return decompress(data, algorithm, max_size).size();
+  DecompressedSizeCounter counter(max_size);
+  counter.feed(data);
+  return counter.total();
+}
+
+struct DecompressedSizeCounter::State {
+  explicit State(std::size_t limit) : out(limit) {}
+  ZlibInflater inflater;
+  Counter out;
+};
+
+DecompressedSizeCounter::DecompressedSizeCounter(std::size_t max_size)
+    : state_(std::make_unique<State>(max_size)) {}
+
+DecompressedSizeCounter::~DecompressedSizeCounter() = default;
+
+bool DecompressedSizeCounter::feed(std::string_view piece) { return state_->inflater.feed(piece, state_->out); }
+
+std::size_t DecompressedSizeCounter::total() const {
+  if (!state_->inflater.ended()) zlib_truncated();
+  return state_->out.total();
 }
 
 }  // namespace dazuz::data

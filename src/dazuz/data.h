@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,5 +56,27 @@ std::string decompress(std::string_view data, int algorithm = ZLIB,
 // memory than the compressed data. The same errors as decompress.
 std::size_t decompressed_size(std::string_view data, int algorithm = ZLIB,
                               std::size_t max_size = max_decompressed_size);
+
+// decompressed_size for a zlib stream that arrives in pieces, so that data
+// too large to hold can be measured as it is read.
+class DecompressedSizeCounter {
+ public:
+  explicit DecompressedSizeCounter(std::size_t max_size = max_decompressed_size);
+  ~DecompressedSizeCounter();
+  DecompressedSizeCounter(const DecompressedSizeCounter&) = delete;
+  DecompressedSizeCounter& operator=(const DecompressedSizeCounter&) = delete;
+
+  // The next piece, in order. True once the stream has ended: what follows
+  // it is never read (decompress ignores it too). decompress's errors, as
+  // soon as the pieces so far show them.
+  bool feed(std::string_view piece);
+  // The size, once the stream has ended; before, the CompressionError of
+  // data cut short.
+  std::size_t total() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace dazuz::data

@@ -1,10 +1,14 @@
 #include "dazuz/packfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <exception>
 #include <filesystem>
 #include <new>
 #include <tuple>
@@ -51,6 +55,10 @@ std::string where(const std::string& path, const std::string& entry = "") {
 
 std::string entry_named(const std::string& name) { return "entry '" + name + "'"; }
 
+const char* kind_of(mode_t mode) {
+  return S_ISFIFO(mode) ? "a named pipe" : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : "a special file";
+}
+
 // Runs step, its failures said again with `place` (from where()) in front,
 // each of the same kind; running out of memory becomes a MemoryError.
 template <class F>
@@ -73,13 +81,25 @@ auto naming(const std::string& place, F step) {
 // ---- PackFile ----
 
 PackFile::PackFile(const std::string& path) : path_(path) {
-  f_ = std::fopen(path.c_str(), "rb");
-  if (!f_) throw_errno_error(errno, path);
+  // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw_errno_error(errno, path);
   struct stat st {};
-  // A folder opens for reading here but reads nothing: say so at once.
-  const int err = fstat(fileno(f_), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  int err = 0;
+  if (fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    // A folder opens for reading here but reads nothing: say so at once.
+    err = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    // Only a file has a size to check the lengths against.
+    ::close(fd);
+    throw OSError(where(path) + "not a regular file but " + kind_of(st.st_mode) + ": refused");
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(f_ = fdopen(fd, "rb"))) {
+    err = errno;
+  }
   if (err != 0) {
-    std::fclose(f_);
+    ::close(fd);
     throw_errno_error(err, path);
   }
   size_ = static_cast<std::int64_t>(st.st_size);
@@ -99,10 +119,16 @@ std::string PackFile::read(std::int64_t n, const char* what) {
   if (n < 0) throw FormatError(std::string("negative length of ") + what + " in " + path_);
   if (n > remaining()) throw FormatError(path_ + " ends inside " + what);
   std::string out(static_cast<std::size_t>(n), '\0');
-  std::size_t got = n ? std::fread(out.data(), 1, out.size(), f_) : 0;
-  pos_ += static_cast<std::int64_t>(got);
-  if (got != out.size()) throw FormatError(path_ + " ends inside " + what);
+  read_into(out.data(), n, what);
   return out;
+}
+
+void PackFile::read_into(char* out, std::int64_t n, const char* what) {
+  if (n < 0) throw FormatError(std::string("negative length of ") + what + " in " + path_);
+  if (n > remaining()) throw FormatError(path_ + " ends inside " + what);
+  std::size_t got = n ? std::fread(out, 1, static_cast<std::size_t>(n), f_) : 0;
+  pos_ += static_cast<std::int64_t>(got);
+  if (got != static_cast<std::size_t>(n)) throw FormatError(path_ + " ends inside " + what);
 }
 
 std::int32_t PackFile::read_int32(const char* what) {
@@ -141,7 +167,7 @@ void ResourceFile::load(const std::string& filename, int policy) {
   if (test_header != header || test_version != version || amount_of_files <= 0)
     throw InvalidPackHeader(where(path) + "not a pack of this kind (its header, version or entry count is wrong)");
 
-  if (policy == LoadPolicy::LOAD_ALL) check_decoded_total(*f, amount_of_files);
+  const Damage damage = policy == LoadPolicy::LOAD_ALL ? check_decoded_total(*f, amount_of_files) : Damage{};
   for (std::int32_t i = 0; i < amount_of_files; ++i) {
     std::string name;
     naming(where(path, "entry number " + std::to_string(i + 1)), [&] {
@@ -153,6 +179,8 @@ void ResourceFile::load(const std::string& filename, int policy) {
       const std::string flags = f->read(8, "an entry's flags");
       const ContentState content_state{get_int32(flags.data()), get_int32(flags.data() + 4)};
       if (policy == LoadPolicy::LOAD_ALL) {
+        // The count met this content's damage already, without holding it.
+        if (i == damage.entry) std::rethrow_exception(damage.error);
         // check_decoded_total has kept the whole within its bound.
         files.insert_or_assign(name, _resolve_filedata(*f, name, content_length, content_state));
       } else {
@@ -164,9 +192,53 @@ void ResourceFile::load(const std::string& filename, int policy) {
   }
 }
 
-void ResourceFile::check_decoded_total(PackFile& f, std::int32_t amount_of_files) {
+namespace {
+
+constexpr std::int32_t kIvSize = 16;
+// The most of an entry's content the count holds at once.
+constexpr std::int64_t kCountPiece = std::int64_t{1} << 20;
+
+// What the entry whose content is next in f decodes to (a compressed one no
+// more than `ceiling`), found without holding it: the stored length says it
+// for an entry that is not compressed, and a compressed one is read,
+// decrypted and inflated a piece at a time. Leaves f after the content. The
+// errors are those of decoding the whole entry.
+std::size_t decoded_size(PackFile& f, const std::string& key, std::int32_t content_length,
+                         ContentState content_state, std::size_t ceiling) {
+  const std::int64_t start = f.tell();
+  f.skip(content_length, "an entry's content");
+  const bool encrypted = content_state.second != 0;
+  // Too short to hold its vector: decrypt says so.
+  if (encrypted && content_length < kIvSize)
+    data::decrypt(std::string(static_cast<std::size_t>(content_length), '\0'), key);
+  if (content_state.first == 0) return static_cast<std::size_t>(content_length - (encrypted ? kIvSize : 0));
+
+  f.seek(start);
+  data::DecompressedSizeCounter counter(ceiling);
+  // A piece of ciphertext decrypts behind the 16 stored bytes before it,
+  // which are its vector.
+  std::string piece = encrypted ? f.read(kIvSize, "an entry's content") : std::string();
+  const std::size_t behind = piece.size();
+  std::int64_t left = content_length - static_cast<std::int64_t>(behind);
+  bool ended = false;
+  while (!ended && left > 0) {
+    const std::int64_t n = std::min(left, kCountPiece);
+    piece.resize(behind + static_cast<std::size_t>(n));
+    f.read_into(piece.data() + behind, n, "an entry's content");
+    left -= n;
+    ended = counter.feed(encrypted ? data::decrypt(piece, key) : piece);
+    piece.erase(0, static_cast<std::size_t>(n));
+  }
+  f.skip(left, "an entry's content");
+  return counter.total();
+}
+
+}  // namespace
+
+ResourceFile::Damage ResourceFile::check_decoded_total(PackFile& f, std::int32_t amount_of_files) {
   const std::int64_t start = f.tell();
   std::size_t decoded = 0;
+  Damage damage;
   for (std::int32_t i = 0; i < amount_of_files; ++i) {
     std::string name;
     std::size_t size = 0;
@@ -176,28 +248,29 @@ void ResourceFile::check_decoded_total(PackFile& f, std::int32_t amount_of_files
       name = f.read(f.read_int32("an entry's name length"), "an entry's name");
       const std::int32_t content_length = f.read_int32("an entry's content length");
       const std::string flags = f.read(8, "an entry's flags");
-      std::string content = f.read(content_length, "an entry's content");
-      if (get_int32(flags.data() + 4) != 0) content = data::decrypt(content, key);
-      size = get_int32(flags.data()) == 0
-                 ? content.size()
-                 : data::decompressed_size(content, data::ZLIB, std::min(left, data::max_decompressed_size));
-      past_the_total = size > left;
+      size = decoded_size(f, key, content_length, {get_int32(flags.data()), get_int32(flags.data() + 4)},
+                          std::min(left, max_decoded_entry));
     } catch (const data::SizeLimitExceeded&) {
-      // Past what is left of the whole rather than past one entry's ceiling.
-      past_the_total = left < data::max_decompressed_size;
-      if (!past_the_total) break;
+      // Past the entry's own ceiling, or past what is left of the whole.
+      if (left >= max_decoded_entry)
+        throw CompressionError(where(f.path(), entry_named(name)) + "the entry decodes to more than " +
+                               std::to_string(max_decoded_entry >> 20) + " MiB, far more than any sound: refused");
+      past_the_total = true;
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception&) {
-      // A damaged entry ends the count; the loading proper says what is wrong.
+      // A damaged entry ends the count; the loading proper keeps the entries
+      // before it, then says what is wrong.
+      damage = Damage{i, std::current_exception()};
       break;
     }
-    if (past_the_total)
+    if (past_the_total || size > left)
       throw FormatError(where(f.path(), entry_named(name)) + "the entries decode to more than " +
                         std::to_string(max_decoded_total >> 20) + " MiB, far more than any sound pack: refused");
     decoded += size;
   }
   f.seek(start);
+  return damage;
 }
 
 ResourceFileItem ResourceFile::_resolve_filedata(PackFile& f, const std::string& name,
@@ -206,7 +279,7 @@ ResourceFileItem ResourceFile::_resolve_filedata(PackFile& f, const std::string&
   if (teller >= 0) f.seek(teller);
   std::string content = f.read(content_length, "an entry's content");
   if (content_state.second != 0) content = data::decrypt(content, key);
-  if (content_state.first != 0) content = data::decompress(content);
+  if (content_state.first != 0) content = data::decompress(content, data::ZLIB, max_decoded_entry);
   return ResourceFileItem(name, std::move(content), content_state.first, content_state.second);
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "dazuz/data.h"
 #include "dazuz/errors.h"
 
 namespace dazuz::packfile {
@@ -63,7 +65,9 @@ struct ResourceFileItem {
 class PackFile {
  public:
   // FileNotFound (with the path) when the file does not exist, OSError for
-  // any other failure to open it.
+  // any other failure to open it, and an OSError naming the path for
+  // anything there that is not a regular file (a named pipe is refused at
+  // once, not waited on).
   explicit PackFile(const std::string& path);
   ~PackFile();
   PackFile(const PackFile&) = delete;
@@ -75,6 +79,8 @@ class PackFile {
   void seek(std::int64_t offset);
   // Exactly n bytes; `what` names the field in the error message.
   std::string read(std::int64_t n, const char* what);
+  // read into out, which has room for n bytes.
+  void read_into(char* out, std::int64_t n, const char* what);
   std::int32_t read_int32(const char* what);
   void skip(std::int64_t n, const char* what);
 
@@ -157,6 +163,9 @@ class ResourceFile {
   // taken the machine's memory. Tests lower it.
   std::size_t max_decoded_total = default_max_decoded_total;
   static constexpr std::size_t default_max_decoded_total = std::size_t{512} << 20;
+  // The most that one compressed entry may decompress to, under either
+  // policy; past it the entry is refused. Tests lower it.
+  std::size_t max_decoded_entry = data::max_decompressed_size;
 
   // Reads a pack (its name resolved by _respath), adding its entries to those
   // already held. An unknown policy is an InvalidValue, before the policy is
@@ -164,9 +173,11 @@ class ResourceFile {
   // wrong header or version or an entry count below 1; FormatError for a file
   // that ends early or holds a negative length, or (under LOAD_ALL) whose
   // entries decode to more than max_decoded_total; the decoders' errors for a
-  // damaged entry or a wrong key; MemoryError when memory runs out. Entries
-  // decoded before the failure stay. Every message names the pack's file,
-  // and the entry (its name, else its number) where the failure lies in one.
+  // damaged entry or a wrong key, a CompressionError for an entry past
+  // max_decoded_entry; MemoryError when memory runs out. A pack past either
+  // bound keeps nothing; otherwise entries decoded before the failure stay.
+  // Every message names the pack's file, and the entry (its name, else its
+  // number) where the failure lies in one.
   void load(const std::string& filename, int policy = LoadPolicy::LOAD_ALL);
   // Decodes one entry from f, at offset `teller` when it is 0 or more,
   // otherwise at the current position.
@@ -205,12 +216,19 @@ class ResourceFile {
   std::string _respath(const std::string& filename = ".") const;
 
  private:
+  // The first damaged entry the count met (its number from 0, -1 for none)
+  // and its error.
+  struct Damage {
+    std::int32_t entry = -1;
+    std::exception_ptr error;
+  };
   // Under LOAD_ALL, before anything is kept: what the entries decode to,
-  // counted through a small buffer, so that a pack expanding past
-  // max_decoded_total is refused after decompressing it once and holding
-  // nothing. A damaged entry ends the count (the loading proper reports it).
-  // Leaves f where it found it.
-  void check_decoded_total(PackFile& f, std::int32_t amount_of_files);
+  // counted a bounded piece at a time, so that a pack with an entry past
+  // max_decoded_entry, or whose entries pass max_decoded_total, is refused at
+  // that entry holding nothing. A damaged entry ends the count: the loading
+  // proper keeps the entries before it, then raises its error without
+  // reading it again. Leaves f where it found it.
+  Damage check_decoded_total(PackFile& f, std::int32_t amount_of_files);
 };
 
 }  // namespace dazuz::packfile

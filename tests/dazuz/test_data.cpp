@@ -201,3 +201,38 @@ TEST(Decompress, LargeOutputGrowsPastTheFirstGuess) {
   for (int algorithm : {data::ZLIB, data::LZMA, data::BZ2})
     EXPECT_EQ(data::decompress(data::compress(plain, algorithm), algorithm), plain) << algorithm;
 }
+
+// Fed in pieces of any size, the count is decompressed_size's, its errors
+// come as soon as the pieces show them, and nothing after the stream is read.
+TEST(Decompress, SizeCountedInPiecesIsTheWholesCount) {
+  const std::string plain = sample(200000, 4);
+  const std::string packed = data::compress(plain);
+  for (std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, packed.size()}) {
+    SCOPED_TRACE(step);
+    data::DecompressedSizeCounter counter;
+    bool ended = false;
+    for (std::size_t at = 0; at < packed.size(); at += step) {
+      EXPECT_FALSE(ended) << "ended before its last piece";
+      ended = counter.feed(std::string_view(packed).substr(at, step));
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(counter.total(), plain.size());
+    EXPECT_TRUE(counter.feed("anything after the stream"));
+    EXPECT_EQ(counter.total(), plain.size());
+  }
+
+  data::DecompressedSizeCounter cut;
+  EXPECT_FALSE(cut.feed(std::string_view(packed).substr(0, packed.size() / 2)));
+  EXPECT_FALSE(cut.feed(""));
+  EXPECT_THROW(cut.total(), dazuz::CompressionError);
+
+  data::DecompressedSizeCounter small(plain.size() - 1);
+  EXPECT_THROW(
+      {
+        for (std::size_t at = 0; at < packed.size(); at += 1000) small.feed(std::string_view(packed).substr(at, 1000));
+      },
+      data::SizeLimitExceeded);
+
+  data::DecompressedSizeCounter foreign;
+  EXPECT_THROW(foreign.feed("not a zlib stream"), dazuz::CompressionError);
+}

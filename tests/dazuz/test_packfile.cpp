@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -330,6 +335,100 @@ TEST_F(PackTest, DecodingFailuresNameThePackAndTheEntry) {
   }
 }
 
+// How far the process's peak resident memory rose while step ran (VmHWM,
+// reset first); nothing where the system does not let it be reset.
+std::optional<long> peak_rise(const std::function<void()>& step) {
+  auto status = [](const char* field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field))) * 1024;
+    return -1L;
+  };
+  std::ofstream reset("/proc/self/clear_refs");
+  if (!(reset << "5" << std::flush)) return std::nullopt;
+  const long before = status("VmRSS:");
+  step();
+  return status("VmHWM:") - before;
+}
+
+// Crafted packs past an entry's own ceiling or past the total, the large ones
+// as sparse files: the count refuses them, or finds the damage, reading a
+// bounded piece at a time and keeping nothing past the bound.
+TEST_F(PackTest, CraftedPacksAreRefusedByTheCountHoldingNothing) {
+  constexpr std::int32_t kGiB = 1 << 30;
+  const std::string legal = dazuz::data::compress(std::string(99'999, '\0'));
+  const std::string past = dazuz::data::compress(std::string(1'000'000, '\0'));
+  auto enc = [](const std::string& s) { return dazuz::data::encrypt(s, "k"); };
+  // An entry's fields whose content of n bytes is a hole the file ends with.
+  auto hole = [](const std::string& name, std::int32_t n, std::int32_t compress, std::int32_t encrypt) {
+    return entry(name, "", compress, encrypt).replace(4 + name.size(), 4, le32(n));
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::int64_t hole;  // zero bytes after `bytes`, taking no room on the disk
+    const char* says;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"a legal entry, then one past its own ceiling",
+       head(3) + entry("kept.ogg", legal, 1) + entry("past.ogg", past, 1) + entry("after.wav", "x"), 0,
+       "entry 'past.ogg': the entry decodes to more than", {}},
+      {"the same encrypted", head(2) + entry("kept.ogg", enc(legal), 1, 1) + entry("past.ogg", enc(past), 1, 1), 0,
+       "entry 'past.ogg': the entry decodes to more than", {}},
+      {"a stored entry of 1 GiB", head(1) + hole("huge.wav", kGiB, 0, 0), kGiB,
+       "entry 'huge.wav': the entries decode to more than", {}},
+      {"an encrypted stored entry of 1 GiB", head(2) + entry("kept.ogg", legal, 1) + hole("huge.wav", kGiB, 0, 1),
+       kGiB, "entry 'huge.wav': the entries decode to more than", {}},
+      {"a damaged compressed entry of 1 GiB after a legal one",
+       head(2) + entry("kept.ogg", legal, 1) + hole("junk.ogg", kGiB, 1, 0), kGiB,
+       "entry 'junk.ogg': zlib: ", {"kept.ogg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = write("crafted.dat", c.bytes);
+    if (c.hole) fs::resize_file(file, c.bytes.size() + static_cast<std::size_t>(c.hole));
+    ResourceFile pack("k");
+    pack.max_decoded_entry = 100'000;
+    pack.max_decoded_total = 250'000;
+    std::string message;
+    const auto rise = peak_rise([&] {
+      try {
+        pack.load(file);
+        ADD_FAILURE() << "loaded";
+      } catch (const std::exception& e) {
+        message = e.what();
+      }
+    });
+    EXPECT_NE(message.find("the pack " + file + ", "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(pack.list(), c.kept);
+    if (rise) {
+      EXPECT_LT(*rise, 64 << 20) << "held the entry";
+    }
+  }
+}
+
+// The count reads an entry a piece at a time; one over many pieces, its
+// ciphertext decrypted behind the bytes of the piece before, counts whole.
+TEST_F(PackTest, AnEntryOverManyOfTheCountsPiecesCountsExactly) {
+  const std::string sound = noise(3 << 20, 4);
+  ResourceFile maker("k");
+  maker.add_memory("long.wav", sound, true, true);
+  maker.save(path("long.dat"));
+  for (const std::size_t total : {sound.size(), sound.size() - 1}) {
+    ResourceFile pack("k");
+    pack.max_decoded_total = total;
+    if (total == sound.size()) {
+      pack.load(path("long.dat"));
+      EXPECT_EQ(pack.get("long.wav"), sound);
+    } else {
+      EXPECT_THROW(pack.load(path("long.dat")), dazuz::FormatError);
+      EXPECT_TRUE(pack.list().empty());
+    }
+  }
+}
+
 TEST_F(PackTest, AHeaderErrorNamesThePack) {
   const std::string bad = write("bad.dat", head(1, 2) + entry("new", "no"));
   ResourceFile pack("k");
@@ -384,6 +483,27 @@ TEST_F(PackTest, AnUnopenablePackIsTheFileSystemsErrorWithThePathAndThePolicyIsS
     }
     EXPECT_EQ(pack.load_policy, LoadPolicy::LOAD_INDEX);
     EXPECT_EQ(pack.fileno, nullptr);
+  }
+}
+
+// A named pipe would block the opening for ever, waiting for a writer; a
+// device has no size to check lengths against. Refused at once, by name.
+TEST_F(PackTest, APathThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(path("pipe.dat").c_str(), 0600), 0) << std::strerror(errno);
+  const std::pair<std::string, const char*> cases[] = {{path("pipe.dat"), "a named pipe"}, {"/dev/null", "a device"}};
+  for (const auto& [file, kind] : cases) {
+    for (int policy : kPolicies) {
+      SCOPED_TRACE(file);
+      ResourceFile pack("k");
+      try {
+        pack.load(file, policy);
+        ADD_FAILURE() << "loaded";
+      } catch (const dazuz::OSError& e) {
+        EXPECT_EQ(std::string(e.what()), "the pack " + file + ": not a regular file but " + kind + ": refused");
+      }
+      EXPECT_EQ(pack.load_policy, policy);
+      EXPECT_EQ(pack.fileno, nullptr);
+    }
   }
 }
 
