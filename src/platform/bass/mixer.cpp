@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -83,10 +84,11 @@ void Limiter::reset() {
 void Limiter::process(float* out, int frames) {
   if (frames <= 0) return;
   // At unity with nothing over the threshold coming: the mix passes, delayed.
+  // A sample that is not a number counts as over: limit_block takes it out.
   if (envelope_ == 1.0f && unity_frames_ >= kLookAheadFrames && frames >= kLookAheadFrames &&
       history_peak_ == kThreshold && block_peak_ == kThreshold) {
     int over = 0;
-    for (int i = 0; i < frames * 2; ++i) over += std::fabs(out[i]) > kThreshold;
+    for (int i = 0; i < frames * 2; ++i) over += !(std::fabs(out[i]) <= kThreshold);
     if (over == 0) {
       delay_only(out, frames);
       return;
@@ -126,11 +128,33 @@ void Limiter::delay_only(float* out, int frames) {
 void Limiter::limit_block(float* out, int frames) {
   if (frames <= 0) return;
   const int base = static_cast<int>(frame_ % kBlockFrames);
-  // Each frame's peak, counted from the threshold up.
+  // Each frame's peak, counted from the threshold up; and how many frames
+  // hold what no mix of sounds makes, which only a damaged float file (or a
+  // volume far above 1 on one) brings: a sample that is not a number or one
+  // beyond kCeiling (the comparison is false for both; std::isfinite would
+  // leave the loop unvectorised).
   float peaks[kBlockFrames];
-  for (int i = 0; i < frames; ++i) {
-    const float left = std::fabs(out[2 * i]), right = std::fabs(out[2 * i + 1]);
-    peaks[i] = std::max(std::max(left, right), kThreshold);
+  const auto find_peaks = [&] {
+    int beyond = 0;
+    for (int i = 0; i < frames; ++i) {
+      const float left = std::fabs(out[2 * i]), right = std::fabs(out[2 * i + 1]);
+      peaks[i] = std::max(std::max(left, right), kThreshold);
+      beyond += !(left + right <= kCeiling);
+    }
+    return beyond;
+  };
+  if (find_peaks() != 0) {
+    // A sample that is not a number carries no sound to keep: it is silence
+    // from here on (a NaN compares false and would slip past the peaks; inf
+    // would want a gain of 0, and inf * 0 is NaN). One beyond kCeiling is
+    // taken at kCeiling: the gain then stays above 1/100, where its rounding
+    // is far under the decibel between the threshold and full scale (at a
+    // gain of 1e-6 the rounding alone let a mix of 6e5 out past full scale).
+    for (int i = 0; i < 2 * frames; ++i) {
+      const float x = out[i];
+      out[i] = std::fabs(x) <= std::numeric_limits<float>::max() ? std::clamp(x, -kCeiling, kCeiling) : 0.0f;
+    }
+    find_peaks();
   }
   // The highest peak in the window at each frame, and the gain it wants.
   float block = block_peak_;

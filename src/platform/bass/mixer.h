@@ -31,7 +31,11 @@ inline constexpr int kOutput = 1;     // SDL 2's default output
 // the gain is held for kHoldFrames (up to kBlockFrames more) after the peak,
 // so low tones are not distorted by a gain that follows each wave, and then
 // returns to unity, 99% of the way within kReleaseSeconds. Both channels
-// share one gain, so the stereo image stays. One instance per output.
+// share one gain, so the stereo image stays. Whatever the mix holds, what
+// leaves is finite and at most kThreshold (with the gain's rounding, far
+// under full scale): a sample that is not a finite number (a damaged float
+// file, a sum beyond the float range) is taken as silence, and one beyond
+// kCeiling as kCeiling. One instance per output.
 class Limiter {
  public:
   static constexpr float kThreshold = 0.89125094f;  // -1 dBFS
@@ -39,6 +43,7 @@ class Limiter {
   static constexpr int kHoldFrames = 441;           // 10 ms
   static constexpr int kBlockFrames = 64;           // the hold's grain
   static constexpr double kReleaseSeconds = 0.08;
+  static constexpr float kCeiling = 64.0f;          // +36 dBFS: far past any mix of sounds
 
   Limiter() { reset(); }
   // Back to unity gain with an empty (silent) delay.
@@ -76,8 +81,8 @@ class Limiter {
 };
 
 // Fills `frames` frames of interleaved stereo float samples at 44100 Hz with
-// the mix of every playing stream, through the output limiter (so never
-// beyond -1..1, and Limiter::kLookAheadFrames late), and advances them.
+// the mix of every playing stream, through the output limiter (so finite,
+// never beyond -1..1, and Limiter::kLookAheadFrames late), and advances them.
 // Called from the output's audio thread (tests and benchmarks call it
 // directly on device 0); locks internally.
 void render(float* interleaved_stereo, int frames);

@@ -5,8 +5,10 @@
 // made (the limiter's look-ahead).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,20 @@ std::vector<float> samples(int frames, int channels, const std::function<float(i
 std::vector<float> render(int frames) {
   std::vector<float> out(static_cast<std::size_t>(frames) * 2, 99.0f);
   mixer::render(out.data(), frames);
+  return out;
+}
+
+// The same as a device asking for buffers of uneven sizes hears it: most
+// start and end within the limiter's blocks.
+std::vector<float> render_unevenly(int frames) {
+  constexpr int kSizes[] = {512, 37, 100, 1, 64, 441};
+  std::vector<float> out;
+  for (int k = 0; frames > 0; ++k) {
+    const int n = std::min(frames, kSizes[k % 6]);
+    auto part = render(n);
+    out.insert(out.end(), part.begin(), part.end());
+    frames -= n;
+  }
   return out;
 }
 
@@ -148,8 +164,9 @@ TEST_F(Mixer, PausedAndStoppedStreamsAreSilentAndStreamsAddUp) {
   EXPECT_EQ(BASS_ChannelGetPosition(a, BASS_POS_BYTE), QWORD(2 * (kLate + 16)) * 2);
 }
 
-// The limiter on mixes of mono streams started together. The gain on each
-// frame is read back as what was heard over what was mixed.
+// The limiter on mixes of mono streams (float WAV files) started together.
+// The gain on each frame is read back as what was heard over what was mixed.
+// Damaged files hold samples that are not numbers, or far beyond full scale.
 TEST_F(Mixer, TheLimiterPassesQuietMixesAndBringsLoudOnesUnderFullScaleSmoothly) {
   const float T = mixer::Limiter::kThreshold;
   const int hold = mixer::Limiter::kHoldFrames + mixer::Limiter::kBlockFrames;
@@ -161,20 +178,35 @@ TEST_F(Mixer, TheLimiterPassesQuietMixesAndBringsLoudOnesUnderFullScaleSmoothly)
     });
   };
   auto click = [](double amp, int at) { return std::function<float(int)>([=](int i) { return i == at ? float(amp) : 0.0f; }); };
+  auto stretch = [](float value, double from_s, double to_s) {
+    return std::function<float(int)>([=](int i) {
+      const double t = i / 44100.0;
+      return t >= from_s && t < to_s ? value : 0.0f;
+    });
+  };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* name;
     std::vector<std::function<float(int)>> streams;
-    bool steady_while_loud;  // a sustained tone: the gain holds still once down
+    // Seconds over which the gain holds still once down (a sustained loud
+    // sound), if any.
+    double steady_from = 0, steady_to = 0;
   };
   const Case cases[] = {
-      {"under the threshold", {sine(0.5, 440, 0, 1), sine(0.39, 97, 0, 1)}, false},
-      {"a burst on a quiet bed", {sine(0.3, 300, 0, 1), sine(0.9, 1000, 0.3, 0.4), sine(0.9, 1000, 0.3, 0.4)}, false},
-      {"three cues meeting in one frame", {sine(0.2, 300, 0, 1), click(0.9, 20000), click(0.9, 20000), click(0.9, 20000)},
-       false},
-      {"a sustained loud low tone", {sine(0.8, 60, 0.2, 0.7), sine(0.8, 60, 0.2, 0.7)}, true},
+      {"under the threshold", {sine(0.5, 440, 0, 1), sine(0.39, 97, 0, 1)}},
+      {"a burst on a quiet bed", {sine(0.3, 300, 0, 1), sine(0.9, 1000, 0.3, 0.4), sine(0.9, 1000, 0.3, 0.4)}},
+      {"three cues meeting in one frame", {sine(0.2, 300, 0, 1), click(0.9, 20000), click(0.9, 20000), click(0.9, 20000)}},
+      {"a sustained loud low tone", {sine(0.8, 60, 0.2, 0.7), sine(0.8, 60, 0.2, 0.7)}, 0.21, 0.69},
       {"many full-scale sounds", {sine(0.2, 300, 0, 1), sine(1, 200, 0.1, 0.2), sine(1, 200, 0.1, 0.2),
                                   sine(1, 200, 0.1, 0.2), sine(1, 200, 0.1, 0.2), sine(1, 200, 0.1, 0.2),
-                                  sine(1, 200, 0.1, 0.2)}, false},
+                                  sine(1, 200, 0.1, 0.2)}},
+      {"inf on a quiet bed", {sine(0.3, 300, 0, 1), stretch(inf, 0.3, 0.31)}},
+      {"-inf amid a loud burst", {sine(0.3, 300, 0, 1), sine(0.9, 1000, 0.3, 0.4), sine(0.9, 1000, 0.3, 0.4),
+                                  stretch(-inf, 0.34, 0.35)}},
+      {"NaN on a quiet bed", {sine(0.3, 300, 0, 1), stretch(nan, 0.3, 0.31)}},
+      // Steps far beyond full scale leave at the threshold from their first frame.
+      {"1e6 on a quiet bed", {sine(0.3, 300, 0, 1), stretch(1e6f, 0.3, 0.31)}, 0.3, 0.31},
+      {"near the largest float on a quiet bed", {sine(0.3, 300, 0, 1), stretch(3e38f, 0.3, 0.31)}, 0.3, 0.31},
   };
   const int frames = 44100;
   for (const Case& c : cases) {
@@ -188,16 +220,27 @@ TEST_F(Mixer, TheLimiterPassesQuietMixesAndBringsLoudOnesUnderFullScaleSmoothly)
       for (int i = 0; i < frames; ++i) mix[i] += s[i];
       playing(s, 1);
     }
-    auto out = render(frames + kLate);
+    // A frame whose mix reaches a sample that is not a number (the
+    // resampler reads each frame's next one too) carries no sound.
+    std::vector<bool> damaged(frames);
+    for (int i = 0; i < frames; ++i)
+      damaged[i] = !std::isfinite(mix[i]) || (i + 1 < frames && !std::isfinite(mix[i + 1]));
+    auto out = render_unevenly(frames + kLate);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      ASSERT_TRUE(std::isfinite(out[i]) && std::fabs(out[i]) <= 1.0f) << out[i] << " at frame " << i / 2;
     int last_loud = -1;
     for (int i = 0; i < frames; ++i)
-      if (std::fabs(mix[i]) > T) last_loud = i;
+      if (!damaged[i] && std::fabs(mix[i]) > T) last_loud = i;
     double top = 0, lowest_gain = 1, steepest_fall = 0, previous_gain = 1;
     int previous = -2;
     double held_low = 1, held_high = 0;
     for (int i = 0; i < frames; ++i) {
       const float heard = out[2 * (kLate + i)];
       ASSERT_EQ(heard, out[2 * (kLate + i) + 1]) << i;
+      if (damaged[i]) {
+        ASSERT_EQ(heard, 0.0f) << "damaged frame " << i;
+        continue;
+      }
       top = std::max(top, std::fabs(double(heard)));
       if (last_loud < 0) {
         ASSERT_EQ(heard, mix[i]) << "changed at frame " << i;
@@ -211,7 +254,7 @@ TEST_F(Mixer, TheLimiterPassesQuietMixesAndBringsLoudOnesUnderFullScaleSmoothly)
       if (last_loud >= 0 && i > last_loud + 2 * kLate + hold + release) {
         ASSERT_GE(gain, 0.99) << "not back at frame " << i << ", " << i - last_loud << " frames after the peak";
       }
-      if (c.steady_while_loud && i > 0.21 * 44100 && i < 0.69 * 44100) {
+      if (i >= c.steady_from * 44100 && i < c.steady_to * 44100) {
         held_low = std::min(held_low, gain);
         held_high = std::max(held_high, gain);
       }
@@ -223,8 +266,8 @@ TEST_F(Mixer, TheLimiterPassesQuietMixesAndBringsLoudOnesUnderFullScaleSmoothly)
       // its whole fall over kLate frames per frame.
       EXPECT_LE(steepest_fall, (1 - lowest_gain) / kLate * 1.01);
     }
-    if (c.steady_while_loud) {
-      EXPECT_LT(held_high - held_low, 0.005) << "the gain follows the wave";
+    if (c.steady_to > 0) {
+      EXPECT_LT(held_high - held_low, 0.01 * held_high) << "the gain moves while the loud sound lasts";
     }
   }
 }
