@@ -180,6 +180,17 @@ class LoggingBackend final : public audio::AudioBackend {
 };
 
 // Runs one frame; returns the exit status if the frame ended the process.
+// The engine's end goes into `log`: the back-end's and the window's quit,
+// then the exit with its status (thrown as ProcessEnded).
+void log_the_end(testsupport::HeadlessEngine& engine, std::vector<std::string>& log) {
+  audio_backend_class = std::make_unique<LoggingBackend>(log);
+  engine.window().on_quit = [&log] { log.push_back("window quit"); };
+  platform::set_exit_hook([&log](int status) {
+    log.push_back("exit " + std::to_string(status));
+    throw platform::ProcessEnded{status};
+  });
+}
+
 std::optional<int> pump_frame() {
   try {
     process_events();
@@ -207,12 +218,7 @@ TEST(EventPump, EachFrameRefreshesTheWindowThenServesTheBackend) {
 TEST(EventPump, WindowCloseEndsTheProcessAfterShuttingTheEngineDown) {
   testsupport::HeadlessEngine engine;
   std::vector<std::string> log;
-  audio_backend_class = std::make_unique<LoggingBackend>(log);
-  engine.window().on_quit = [&] { log.push_back("window quit"); };
-  platform::set_exit_hook([&](int status) {
-    log.push_back("exit " + std::to_string(status));
-    throw platform::ProcessEnded{status};
-  });
+  log_the_end(engine, log);
   engine.window().script({focus, {down(K_a), ScriptedWindow::quit_event(), down(K_b), up(K_a)}});
   process_events();
   log.clear();
@@ -232,12 +238,7 @@ TEST(EventPump, AnEndSignalEndsTheProcessAtTheNextPumpAsAWindowCloseDoes) {
     SCOPED_TRACE(signal);
     testsupport::HeadlessEngine engine;
     std::vector<std::string> log;
-    audio_backend_class = std::make_unique<LoggingBackend>(log);
-    engine.window().on_quit = [&] { log.push_back("window quit"); };
-    platform::set_exit_hook([&](int status) {
-      log.push_back("exit " + std::to_string(status));
-      throw platform::ProcessEnded{status};
-    });
+    log_the_end(engine, log);
     platform::catch_end_signals();
     engine.window().script({focus, {down(K_a)}});
     process_events();

@@ -55,6 +55,17 @@ std::string entry(const std::string& name, const std::string& stored, std::int32
 
 std::string head(std::int32_t count, std::int32_t version = 1) { return "DIDE" + le32(version) + le32(count); }
 
+// Why loading the file into the pack failed (a load that succeeds fails the test).
+std::string refusal(ResourceFile& pack, const std::string& file) {
+  try {
+    pack.load(file);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 // The worked example: one plain entry a.txt holding abc.
 const std::string kExampleHex =
     "44494445 01000000 01000000 05000000 612e747874 03000000 00000000 00000000 616263";
@@ -309,13 +320,7 @@ TEST_F(PackTest, DecodingFailuresNameThePackAndTheEntry) {
     const std::string file = write("bad.dat", c.bytes);
     ResourceFile pack("k");
     pack.max_decoded_total = 500'000;
-    std::string message;
-    try {
-      pack.load(file);
-      ADD_FAILURE() << "loaded";
-    } catch (const std::exception& e) {
-      message = e.what();
-    }
+    const std::string message = refusal(pack, file);
     EXPECT_NE(message.find("the pack " + file + ", "), std::string::npos) << message;
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
     EXPECT_EQ(pack.list(), c.kept);
@@ -392,14 +397,7 @@ TEST_F(PackTest, CraftedPacksAreRefusedByTheCountHoldingNothing) {
     pack.max_decoded_entry = 100'000;
     pack.max_decoded_total = 250'000;
     std::string message;
-    const auto rise = peak_rise([&] {
-      try {
-        pack.load(file);
-        ADD_FAILURE() << "loaded";
-      } catch (const std::exception& e) {
-        message = e.what();
-      }
-    });
+    const auto rise = peak_rise([&] { message = refusal(pack, file); });
     EXPECT_NE(message.find("the pack " + file + ", "), std::string::npos) << message;
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
     EXPECT_EQ(pack.list(), c.kept);
