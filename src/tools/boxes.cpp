@@ -120,7 +120,7 @@ std::string start_failure() {
 // (a box nobody saw must not pass for one the player cancelled, and the
 // answer would be saved as such); a request to end the program, which may
 // have closed the box, is carried out.
-void after_box() {
+void end_if_asked() {
   if (platform::end_requested()) platform::end_process(0);
 }
 
@@ -129,7 +129,7 @@ void before_box() {
     std::cerr << no_boxes_line(start_failure()) << std::endl;
     platform::end_process(1);
   }
-  after_box();
+  end_if_asked();
 }
 
 class ToolkitBoxes final : public Boxes {
@@ -142,14 +142,14 @@ class ToolkitBoxes final : public Boxes {
       answer = typed;
       std::free(typed);
     }
-    after_box();
+    end_if_asked();
     return answer;
   }
 
   void message(const std::string& title, const std::string& text) override {
     before_box();
     module->message(title.c_str(), text.c_str());
-    after_box();
+    end_if_asked();
   }
 
   // Cheap: the module is only looked for, and the toolkit starts with the
